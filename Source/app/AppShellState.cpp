@@ -1,0 +1,7 @@
+#include "AppShellState.h"
+
+AppShellState& appShell()
+{
+    static AppShellState state;
+    return state;
+}

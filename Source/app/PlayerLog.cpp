@@ -1,0 +1,42 @@
+#include "PlayerLog.h"
+
+namespace
+{
+    std::unique_ptr<juce::FileLogger>& playerLogger()
+    {
+        static std::unique_ptr<juce::FileLogger> logger;
+        return logger;
+    }
+}
+
+namespace PlayerLog
+{
+    juce::File logFileFor (const juce::File& logFolder, juce::Time startTime)
+    {
+        return logFolder.getChildFile ("hxr_test_" + startTime.formatted ("%Y-%m-%d-%H-%M-%S") + ".log");
+    }
+
+    void create (const juce::File& logFolder, juce::Time startTime)
+    {
+        logFolder.createDirectory();
+        juce::Logger::setCurrentLogger (nullptr);
+        playerLogger() = std::make_unique<juce::FileLogger> (logFileFor (logFolder, startTime),
+                                                             "ZORL Quorvane 4.0.0 log", 0);
+        juce::Logger::setCurrentLogger (playerLogger().get());
+        write ("gCreateLogFile true");
+    }
+
+    void write (const juce::String& line)
+    {
+        if (auto* logger = playerLogger().get())
+            logger->logMessage (line);
+    }
+
+    juce::FileLogger* get() { return playerLogger().get(); }
+
+    void shutdown()
+    {
+        juce::Logger::setCurrentLogger (nullptr);
+        playerLogger().reset();
+    }
+}

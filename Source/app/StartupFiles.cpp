@@ -1,0 +1,82 @@
+#include "StartupFiles.h"
+#include "AppFolders.h"
+#include "AppShellState.h"
+#include "PlayerLog.h"
+#include "SongJournal.h"
+#include "song/SongListState.h"
+#include "ui/SkinColours.h"
+#include "BinaryData.h"
+
+namespace StartupFiles
+{
+    static constexpr auto importSettingsName = "importAAC.atoms";
+
+    void run (juce::Time startTime)
+    {
+        auto songsFolder = AppFolders::getSongsFolder();
+
+        auto& songList = songListState();
+        SongJournal::instance().open (songsFolder);
+        SongJournal::instance().writeSessionStart (songList.gUsingTestSongList, songList.gCurrentSongListFilename);
+
+        appShell().gImportSettingsPath = prepareImportSettings (AppFolders::getImportSettingsFolder());
+        applyMarkerFiles (songsFolder);
+
+        PlayerLog::create (AppFolders::getLogFolder(), startTime);
+    }
+
+    juce::String prepareImportSettings (const juce::File& importSettingsFolder)
+    {
+        auto file = importSettingsFolder.getChildFile (importSettingsName);
+        if (file.existsAsFile())
+            return file.getFullPathName();
+
+        // Copied in blocks, as a large settings container would be.
+        juce::MemoryInputStream source (QvBinaryData::importAAC_atoms, (size_t) QvBinaryData::importAAC_atomsSize, false);
+        juce::FileOutputStream out (file);
+        if (out.openedOk())
+        {
+            char block[8192];
+            for (int n; (n = source.read (block, sizeof (block))) > 0;)
+                out.write (block, (size_t) n);
+        }
+        return {};
+    }
+
+    juce::String cleanedMarkerText (const juce::File& markerFile)
+    {
+        return markerFile.loadFileAsString().trimCharactersAtStart (" \t").trimEnd();
+    }
+
+    void applyMarkerFiles (const juce::File& songsFolder)
+    {
+        auto& shell = appShell();
+
+        auto importName = songsFolder.getChildFile ("xyz.aaa");
+        if (importName.existsAsFile())
+            shell.gImportSettingsPath = AppFolders::getImportSettingsFolder()
+                                            .getChildFile (cleanedMarkerText (importName)).getFullPathName();
+
+        if (songsFolder.getChildFile ("xyz.cst").existsAsFile())
+            shell.gPlayerType = 2;
+
+        SkinColours::loadFromSongsFolder (songsFolder);
+
+        shell.gSongWildcard = "song_*.js";
+        auto wildcard = songsFolder.getChildFile ("xyz.www");
+        if (wildcard.existsAsFile())
+            shell.gSongWildcard = cleanedMarkerText (wildcard);
+    }
+
+    int deleteTemporaryFiles (const juce::File& songsFolder)
+    {
+        int deleted = 0;
+        for (auto& f : songsFolder.findChildFiles (juce::File::findFiles, false, "tmp*.tmp"))
+        {
+            plog ("deleting temporary file " + f.getFullPathName());
+            if (f.deleteFile())
+                ++deleted;
+        }
+        return deleted;
+    }
+}

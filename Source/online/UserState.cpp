@@ -1,0 +1,7 @@
+#include "UserState.h"
+
+UserState& userState()
+{
+    static UserState state;
+    return state;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+/** Process-wide state of the user's session with the song service. */
+struct UserState
+{
+    bool gHaveNetworkConnection = false;
+    int gUserLevel = -1;   ///< -1 not logged in, 0 ... 4 subscriber levels, 99 administrator
+
+    void reset() { *this = UserState(); }
+};
+
+UserState& userState();

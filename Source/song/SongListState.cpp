@@ -1,0 +1,7 @@
+#include "SongListState.h"
+
+SongListState& songListState()
+{
+    static SongListState state;
+    return state;
+}

@@ -1,0 +1,46 @@
+#include "QzmCommands.h"
+#include <iostream>
+
+namespace QzmCommands
+{
+    namespace
+    {
+        struct Command
+        {
+            const char* name;
+            const char* synopsis;
+            std::function<int (const juce::StringArray&)> run;
+        };
+
+        const std::vector<Command>& commands()
+        {
+            static const std::vector<Command> table {};
+            return table;
+        }
+    }
+
+    juce::String usage()
+    {
+        juce::String text = "usage: qzm COMMAND [ARGS...]\n\ncommands:\n";
+        for (auto& c : commands())
+            text << "  " << c.synopsis << "\n";
+        text << "  --help                      show this text\n";
+        return text;
+    }
+
+    int run (const juce::StringArray& args)
+    {
+        if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help")
+        {
+            std::cout << usage();
+            return args.isEmpty() ? 2 : 0;
+        }
+
+        for (auto& c : commands())
+            if (args[0] == c.name)
+                return c.run (juce::StringArray (args.begin() + 1, args.size() - 1));
+
+        std::cerr << "qzm: unknown command '" << args[0] << "'; try 'qzm --help'\n";
+        return 2;
+    }
+}
