@@ -1,0 +1,257 @@
+#include "MoviePlayer.h"
+#include <cmath>
+
+namespace
+{
+    constexpr int ringSeconds = 6;
+    constexpr int keepBehindSeconds = 1;
+
+    void addRamped (float* dest, const float* src, int n, float from, float to) noexcept
+    {
+        if (from == to)
+        {
+            juce::FloatVectorOperations::addWithMultiply (dest, src, to, n);
+            return;
+        }
+        const float step = (to - from) / (float) n;
+        for (int i = 0; i < n; ++i)
+            dest[i] += src[i] * (from + step * (float) i);
+    }
+
+    void applyRamp (float* dest, int n, float from, float to) noexcept
+    {
+        if (from == to)
+        {
+            if (to != 1.0f)
+                juce::FloatVectorOperations::multiply (dest, to, n);
+            return;
+        }
+        const float step = (to - from) / (float) n;
+        for (int i = 0; i < n; ++i)
+            dest[i] *= from + step * (float) i;
+    }
+
+    void storeMax (std::atomic<float>& target, float value) noexcept
+    {
+        auto current = target.load();
+        while (value > current && ! target.compare_exchange_weak (current, value)) {}
+    }
+}
+
+MoviePlayer::MoviePlayer (std::shared_ptr<const MediaSource> m, Mode playMode)
+    : media (std::move (m)), mode (playMode), sampleRate (media->getSampleRate()),
+      numTracks (juce::jmin (media->getNumTracks(), maxTracks)),
+      streamer (*media, (int) (sampleRate * ringSeconds), (int) (sampleRate * keepBehindSeconds)),
+      stretcher (sampleRate, maxBlockSize)
+{
+    mixSource = [this] (float* l, float* r, int n) { return mixBlock (l, r, n); };
+    if (mode == Mode::realTime)
+        streamer.startBackgroundThread();
+}
+
+MoviePlayer::~MoviePlayer()
+{
+    streamer.stopBackgroundThread();
+}
+
+void MoviePlayer::setEditList (const EditList& edits)
+{
+    streamer.setEditList (std::make_shared<const EditList> (edits));
+    duration = edits.getDuration();
+}
+
+void MoviePlayer::setPosition (juce::int64 pos) noexcept
+{
+    pos = juce::jmax ((juce::int64) 0, pos);
+    seekRequest = pos;
+    heardPosition = pos;
+}
+
+//==============================================================================
+void MoviePlayer::setTrackVolume (int track, int volume) noexcept
+{
+    if (validTrack (track))
+        tracks[(size_t) track].volume = volume;
+}
+
+int MoviePlayer::getTrackVolume (int track) const noexcept
+{
+    return validTrack (track) ? tracks[(size_t) track].volume.load() : 0;
+}
+
+void MoviePlayer::setTrackEnabled (int track, bool enabled) noexcept
+{
+    if (validTrack (track))
+        tracks[(size_t) track].enabled = enabled;
+}
+
+bool MoviePlayer::isTrackEnabled (int track) const noexcept
+{
+    return validTrack (track) && tracks[(size_t) track].enabled.load();
+}
+
+void MoviePlayer::setTrackBalance (int track, int balance) noexcept
+{
+    if (validTrack (track))
+        tracks[(size_t) track].balance = juce::jlimit (-128, 128, balance);
+}
+
+int MoviePlayer::getTrackBalance (int track) const noexcept
+{
+    return validTrack (track) ? tracks[(size_t) track].balance.load() : 0;
+}
+
+bool MoviePlayer::getTrackLevels (int track, float& linear, float& decibels) noexcept
+{
+    if (! validTrack (track))
+        return false;
+    linear = tracks[(size_t) track].peak.exchange (0.0f);
+    decibels = linear > 1.0e-5f ? 20.0f * std::log10 (linear) : -100.0f;
+    return true;
+}
+
+//==============================================================================
+void MoviePlayer::render (float* left, float* right, int numSamples) noexcept
+{
+    jassert (numSamples <= maxBlockSize);
+    applyPendingSeek();
+
+    if (! playing)
+    {
+        juce::FloatVectorOperations::clear (left, numSamples);
+        juce::FloatVectorOperations::clear (right, numSamples);
+        return;
+    }
+
+    const float rate = playRate.load(), pitch = pitchCents.load();
+    juce::int64 heard;
+
+    if (rate == 1.0f && pitch == 0.0f)
+    {
+        if (stretching)
+        {
+            // Continue from what was heard, not from what the stretcher had buffered.
+            stretching = false;
+            moveTo (heardPosition.load());
+        }
+        mixBlock (left, right, numSamples);
+        heard = playHead;
+    }
+    else
+    {
+        if (! stretching || rate != appliedRate || pitch != appliedPitch)
+        {
+            if (! stretching)
+                stretcher.reset();
+            stretcher.setRateAndPitch (rate, pitch);
+            appliedRate = rate;
+            appliedPitch = pitch;
+            stretching = true;
+        }
+        stretcher.process (left, right, numSamples, mixSource);
+        heard = juce::jmin (playHead, (juce::int64) std::llround (stretcher.getHeardPosition()));
+    }
+
+    const float movieGain = (float) movieVolume.load() / 256.0f;
+    applyRamp (left, numSamples, lastMovieGain, movieGain);
+    applyRamp (right, numSamples, lastMovieGain, movieGain);
+    lastMovieGain = movieGain;
+
+    heardPosition = heard;
+    notifyTimeCallback (heard);
+}
+
+void MoviePlayer::applyPendingSeek() noexcept
+{
+    const auto request = seekRequest.exchange (-1);
+    if (request < 0)
+        return;
+    moveTo (request);
+    if (stretching)
+        stretcher.reset();
+}
+
+void MoviePlayer::moveTo (juce::int64 pos) noexcept
+{
+    playHead = pos;
+    if (! streamer.isBuffered (pos))
+        streamer.requestRestartAt (pos);
+    streamer.consumedUpTo (pos);
+}
+
+double MoviePlayer::mixBlock (float* left, float* right, int numSamples) noexcept
+{
+    const auto blockStart = playHead;
+    juce::FloatVectorOperations::clear (left, numSamples);
+    juce::FloatVectorOperations::clear (right, numSamples);
+
+    const auto end = duration.load();
+    if (mode == Mode::offline)
+        streamer.decodeUntil (juce::jmin (playHead + numSamples, end));
+
+    int done = 0;
+    while (done < numSamples && playHead < end)
+    {
+        const auto available = streamer.available (playHead);
+        if (available <= 0)
+        {
+            ++underruns;
+            break;
+        }
+        const int n = (int) juce::jmin ((juce::int64) (numSamples - done), available, end - playHead);
+        for (int t = 1; t <= numTracks; ++t)
+            addTrack (t, left + done, right + done, n);
+        playHead += n;
+        done += n;
+    }
+
+    streamer.consumedUpTo (playHead);
+    return (double) blockStart;
+}
+
+void MoviePlayer::addTrack (int track, float* left, float* right, int numSamples) noexcept
+{
+    auto& mix = tracks[(size_t) track];
+    const float gain = mix.enabled.load() ? (float) mix.volume.load() / 256.0f : 0.0f;
+    const int balance = mix.balance.load();
+    const float leftGain = gain * (balance > 0 ? (float) (128 - balance) / 128.0f : 1.0f);
+    const float rightGain = gain * (balance < 0 ? (float) (128 + balance) / 128.0f : 1.0f);
+
+    float* out[2] = { left, right };
+    // The first block starts at the set gains; later changes ramp over a block to avoid clicks.
+    const float from[2] = { mix.lastLeftGain < 0 ? leftGain : mix.lastLeftGain,
+                            mix.lastRightGain < 0 ? rightGain : mix.lastRightGain };
+    const float to[2] = { leftGain, rightGain };
+    float peak = 0;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        int done = 0;
+        while (done < numSamples)
+        {
+            int contiguous = 0;
+            const float* src = streamer.getSamples (track, ch, playHead + done, contiguous);
+            const int n = juce::jmin (contiguous, numSamples - done);
+            const float g0 = from[ch] + (to[ch] - from[ch]) * (float) done / (float) numSamples;
+            const float g1 = from[ch] + (to[ch] - from[ch]) * (float) (done + n) / (float) numSamples;
+            addRamped (out[ch] + done, src, n, g0, g1);
+            const auto range = juce::FloatVectorOperations::findMinAndMax (src, n);
+            peak = juce::jmax (peak, std::abs (range.getStart()) * to[ch], std::abs (range.getEnd()) * to[ch]);
+            done += n;
+        }
+    }
+
+    mix.lastLeftGain = leftGain;
+    mix.lastRightGain = rightGain;
+    storeMax (mix.peak, peak);
+}
+
+void MoviePlayer::notifyTimeCallback (juce::int64 heard) noexcept
+{
+    const auto at = callbackTime.load();
+    if (at >= 0 && heard >= at)
+    {
+        callbackTime = -1;
+        callbackFired = true;
+    }
+}

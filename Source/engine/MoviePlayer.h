@@ -1,0 +1,113 @@
+#pragma once
+#include "EditList.h"
+#include "MediaSource.h"
+#include "SegmentStreamer.h"
+#include "TimeStretcher.h"
+#include <array>
+#include <atomic>
+
+/** Plays one movie (a song's media seen through an edit list) into a stereo output.
+
+    The single render path of the program: the audio device, the fallback clock,
+    offline rendering and the tests all call render(). Every setter is safe from
+    the message thread while render() runs on another; render() never locks,
+    allocates or touches a file. */
+class MoviePlayer
+{
+public:
+    static constexpr int maxTracks = 50;
+    static constexpr int maxBlockSize = 8192;
+
+    enum class Mode { realTime, offline };
+
+    MoviePlayer (std::shared_ptr<const MediaSource> media, Mode mode);
+    ~MoviePlayer();
+
+    //==============================================================================
+    /** The edit list to play; the play head stays where it is. */
+    void setEditList (const EditList& edits);
+    juce::int64 getDuration() const noexcept { return duration.load(); }
+
+    void start() noexcept  { playing = true; }
+    void stop() noexcept   { playing = false; }
+    bool isPlaying() const noexcept { return playing.load(); }
+
+    /** The destination position being heard (latency of the stretcher compensated). */
+    juce::int64 getPosition() const noexcept { return heardPosition.load(); }
+    /** Moves the play head (takes effect at the next block). */
+    void setPosition (juce::int64 pos) noexcept;
+
+    void setRate (double rate) noexcept     { playRate = (float) rate; }
+    double getRate() const noexcept         { return playRate.load(); }
+    void setPitch (double cents) noexcept   { pitchCents = (float) cents; }
+    double getPitch() const noexcept        { return pitchCents.load(); }
+
+    /** Movie and track volumes in 8.8 units (256 = unity); balance -128 (left) .. 128 (right). */
+    void setMovieVolume (int volume) noexcept { movieVolume = volume; }
+    int getMovieVolume() const noexcept       { return movieVolume.load(); }
+    void setTrackVolume (int track, int volume) noexcept;
+    int getTrackVolume (int track) const noexcept;
+    void setTrackEnabled (int track, bool enabled) noexcept;
+    bool isTrackEnabled (int track) const noexcept;
+    void setTrackBalance (int track, int balance) noexcept;
+    int getTrackBalance (int track) const noexcept;
+
+    /** Peak since the last call: linear, and in dB (-100 for silence). False for a bad index. */
+    bool getTrackLevels (int track, float& linear, float& decibels) noexcept;
+
+    /** Arms a one-shot notice for when the heard position passes dstTime going forward. */
+    void setTimeCallback (juce::int64 dstTime) noexcept { callbackTime = dstTime; callbackFired = false; }
+    void cancelTimeCallback() noexcept                  { callbackTime = -1; }
+    /** True once after the armed time was passed (poll from the message thread). */
+    bool takeTimeCallbackFired() noexcept               { return callbackFired.exchange (false); }
+
+    /** Blocks that could not be filled in time (real-time mode). */
+    int getUnderruns() const noexcept { return underruns.load(); }
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getNumTracks() const noexcept { return numTracks; }
+
+    //==============================================================================
+    /** Renders numSamples (at most maxBlockSize) of stereo output. */
+    void render (float* left, float* right, int numSamples) noexcept;
+
+private:
+    struct TrackMix
+    {
+        std::atomic<int> volume { 256 };
+        std::atomic<bool> enabled { true };
+        std::atomic<int> balance { 0 };
+        std::atomic<float> peak { 0 };
+        float lastLeftGain = -1, lastRightGain = -1;   // render thread only; -1 until the first block
+    };
+
+    bool validTrack (int track) const noexcept { return track >= 1 && track <= numTracks; }
+    void applyPendingSeek() noexcept;
+    void moveTo (juce::int64 pos) noexcept;
+    double mixBlock (float* left, float* right, int numSamples) noexcept;
+    void addTrack (int track, float* left, float* right, int numSamples) noexcept;
+    void notifyTimeCallback (juce::int64 heard) noexcept;
+
+    std::shared_ptr<const MediaSource> media;
+    const Mode mode;
+    const double sampleRate;
+    const int numTracks;
+    SegmentStreamer streamer;
+    TimeStretcher stretcher;
+    TimeStretcher::MixSource mixSource;
+    std::array<TrackMix, maxTracks + 1> tracks;
+
+    std::atomic<juce::int64> duration { 0 }, heardPosition { 0 }, seekRequest { -1 };
+    std::atomic<bool> playing { false };
+    std::atomic<float> playRate { 1.0f }, pitchCents { 0.0f };
+    std::atomic<int> movieVolume { 256 };
+    std::atomic<juce::int64> callbackTime { -1 };
+    std::atomic<bool> callbackFired { false };
+    std::atomic<int> underruns { 0 };
+
+    // Render thread only.
+    juce::int64 playHead = 0;
+    bool stretching = false;
+    float appliedRate = 1.0f, appliedPitch = 0.0f;
+    float lastMovieGain = 1.0f;
+};
