@@ -1,19 +1,6 @@
 #pragma once
+#include "TrackDecoder.h"
 #include <juce_audio_basics/juce_audio_basics.h>
-
-/** Sequential decoder of one sound track, exact to the sample after a seek.
-    Not thread-safe: one decoder per thread. */
-class TrackDecoder
-{
-public:
-    virtual ~TrackDecoder() = default;
-    virtual int getNumChannels() const = 0;
-    virtual juce::int64 getNumSamples() const = 0;
-    /** Positions the decoder so that the next read starts exactly at samplePos. */
-    virtual bool seek (juce::int64 samplePos) = 0;
-    /** Decodes up to numSamples into dest[0 .. channels-1]; returns samples written (0 at the end or on error). */
-    virtual int read (float* const* dest, int numSamples) = 0;
-};
 
 /** The media of a song as the player sees it: sound tracks at one sample rate. */
 class MediaSource

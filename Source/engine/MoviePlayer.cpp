@@ -174,6 +174,7 @@ void MoviePlayer::applyPendingSeek() noexcept
 void MoviePlayer::moveTo (juce::int64 pos) noexcept
 {
     playHead = pos;
+    waitingForData = true;
     if (! streamer.isBuffered (pos))
         streamer.requestRestartAt (pos);
     streamer.consumedUpTo (pos);
@@ -195,15 +196,22 @@ double MoviePlayer::mixBlock (float* left, float* right, int numSamples) noexcep
         const auto available = streamer.available (playHead);
         if (available <= 0)
         {
-            ++underruns;
+            // Right after a start or a move the decoder is still catching up: not an underrun.
+            if (! waitingForData)
+                ++underruns;
+            waitingForData = true;
             break;
         }
+        waitingForData = false;
         const int n = (int) juce::jmin ((juce::int64) (numSamples - done), available, end - playHead);
         for (int t = 1; t <= numTracks; ++t)
             addTrack (t, left + done, right + done, n);
         playHead += n;
         done += n;
     }
+
+    if (playHead >= end)
+        waitingForData = true;   // material appended later starts without counting an underrun
 
     streamer.consumedUpTo (playHead);
     return (double) blockStart;

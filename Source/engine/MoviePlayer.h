@@ -108,6 +108,7 @@ private:
     // Render thread only.
     juce::int64 playHead = 0;
     bool stretching = false;
+    bool waitingForData = true;
     float appliedRate = 1.0f, appliedPitch = 0.0f;
     float lastMovieGain = 1.0f;
 };

@@ -1,0 +1,155 @@
+#include "EngineMovie.h"
+#include "AudioOutput.h"
+
+EngineMovie::EngineMovie (std::shared_ptr<const MediaSource> m, bool wholeMedia)
+    : media (std::move (m)), tracks ((size_t) media->getNumTracks())
+{
+    if (wholeMedia)
+        edits = EditList().withInsert (0, media->getLengthInSamples(), 0);
+}
+
+EngineMovie::~EngineMovie()
+{
+    if (output != nullptr && player != nullptr)
+        output->setPlayer (nullptr);
+}
+
+void EngineMovie::insertSegment (const EngineMovie& source, juce::int64 srcIn, juce::int64 srcDuration, juce::int64 dstIn)
+{
+    jassert (source.media == media);
+    edits = edits.withInsertFrom (source.edits, srcIn, srcDuration, dstIn);
+    if (player != nullptr)
+        player->setEditList (edits);
+}
+
+void EngineMovie::deleteSegment (juce::int64 start, juce::int64 duration)
+{
+    edits = edits.withDelete (start, duration);
+    if (player != nullptr)
+        player->setEditList (edits);
+}
+
+//==============================================================================
+void EngineMovie::setOutput (AudioOutput* newOutput)
+{
+    if (output != nullptr && player != nullptr)
+        output->setPlayer (nullptr);
+    player.reset();
+    output = newOutput;
+}
+
+MoviePlayer& EngineMovie::getPlayer()
+{
+    if (player == nullptr)
+    {
+        player = std::make_unique<MoviePlayer> (media, output != nullptr ? MoviePlayer::Mode::realTime
+                                                                         : MoviePlayer::Mode::offline);
+        player->setEditList (edits);
+        pushSettingsToPlayer();
+        if (output != nullptr)
+            output->setPlayer (player.get());
+    }
+    return *player;
+}
+
+void EngineMovie::pushSettingsToPlayer()
+{
+    player->setMovieVolume (volume);
+    player->setRate (rate);
+    player->setPitch (pitch);
+    for (int i = 1; i <= (int) tracks.size(); ++i)
+    {
+        auto& t = tracks[(size_t) i - 1];
+        player->setTrackEnabled (i, t.enabled);
+        player->setTrackVolume (i, t.volume);
+        player->setTrackBalance (i, t.balance);
+    }
+}
+
+juce::int64 EngineMovie::getTime() const
+{
+    return player != nullptr ? player->getPosition() : 0;
+}
+
+void EngineMovie::setTime (juce::int64 t)
+{
+    getPlayer().setPosition (juce::jlimit ((juce::int64) 0, getDuration(), t));
+}
+
+void EngineMovie::start()  { getPlayer().start(); }
+void EngineMovie::stop()   { if (player != nullptr) player->stop(); }
+
+double EngineMovie::getRate() const
+{
+    return player != nullptr && player->isPlaying() ? rate : 0.0;
+}
+
+void EngineMovie::setRate (double newRate)
+{
+    if (newRate == 0.0)
+    {
+        stop();
+        return;
+    }
+    rate = newRate;
+    getPlayer().setRate (rate);
+    start();
+}
+
+void EngineMovie::setPitch (double cents)
+{
+    pitch = cents;
+    if (player != nullptr)
+        player->setPitch (cents);
+}
+
+void EngineMovie::setVolume (int volume88)
+{
+    volume = volume88;
+    if (player != nullptr)
+        player->setMovieVolume (volume);
+}
+
+//==============================================================================
+EngineMovie::TrackSettings EngineMovie::getTrackSettings (int index) const
+{
+    return hasTrack (index) ? tracks[(size_t) index - 1] : TrackSettings {};
+}
+
+void EngineMovie::setTrackEnabled (int index, bool enabled)
+{
+    if (! hasTrack (index))
+        return;
+    tracks[(size_t) index - 1].enabled = enabled;
+    if (player != nullptr)
+        player->setTrackEnabled (index, enabled);
+}
+
+void EngineMovie::setTrackVolume (int index, int volume88)
+{
+    if (! hasTrack (index))
+        return;
+    tracks[(size_t) index - 1].volume = volume88;
+    if (player != nullptr)
+        player->setTrackVolume (index, volume88);
+}
+
+void EngineMovie::setTrackBalance (int index, int balance)
+{
+    if (! hasTrack (index))
+        return;
+    tracks[(size_t) index - 1].balance = balance;
+    if (player != nullptr)
+        player->setTrackBalance (index, balance);
+}
+
+void EngineMovie::copySettingsFrom (const EngineMovie& other)
+{
+    volume = other.volume;
+    rate = other.rate;
+    pitch = other.pitch;
+    for (int i = 1; i <= juce::jmin (getTrackCount(), other.getTrackCount()); ++i)
+        tracks[(size_t) i - 1] = other.tracks[(size_t) i - 1];
+    if (player != nullptr)
+        pushSettingsToPlayer();
+}

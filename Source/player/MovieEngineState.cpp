@@ -1,0 +1,7 @@
+#include "MovieEngineState.h"
+
+MovieEngineState& movieEngine()
+{
+    static MovieEngineState state;
+    return state;
+}
