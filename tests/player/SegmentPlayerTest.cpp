@@ -1,33 +1,13 @@
 #include <gtest/gtest.h>
-#include "player/QuickTimeMovieComponent.h"
-#include "support/SyntheticSong.h"
+#include "support/PlayerFixture.h"
 
 namespace
 {
-    constexpr double sr = 44100.0;
-
-    /** A movie player component over an in-memory song, rendered by the test. */
-    struct SegmentPlayerTest : ::testing::Test
+    struct SegmentPlayerTest : PlayerFixture
     {
-        std::shared_ptr<MemoryMediaSource> song = SyntheticSong::noiseSong (3, 45.0);
-        QuickTimeMovieComponent qt { [this] (const juce::File& f, juce::String& error) -> std::shared_ptr<const MediaSource>
-                                     {
-                                         if (f.getFileName() == "missing.qzm") { error = "no such file"; return nullptr; }
-                                         return song;
-                                     },
-                                     nullptr };
         bool loopFlag = true;
         int loopIndex = 4;
         SegmentParams request { loopFlag, loopIndex };
-
-        void SetUp() override { movieEngine().reset(); }
-        void TearDown() override { qt.closeMovie(); qt.stopUsingSegMovie(); movieEngine().reset(); }
-
-        void loadAndStart()
-        {
-            ASSERT_TRUE (qt.loadMovie (juce::File ("/songs/a.qzm"), false));
-            qt.startUsingSegMovie();
-        }
 
         void append (float from, float to, int mov = 0)
         {
@@ -35,29 +15,6 @@ namespace
             request.eTime = to;
             request.mov = mov;
             qt.startUsingSegMovie (&request);
-        }
-
-        MoviePlayer& dest() { return movieEngine().gDestMovie->getPlayer(); }
-
-        juce::AudioBuffer<float> render (double seconds)
-        {
-            juce::AudioBuffer<float> out (2, (int) (seconds * sr));
-            for (int done = 0; done < out.getNumSamples();)
-            {
-                const int n = juce::jmin (1024, out.getNumSamples() - done);
-                dest().render (out.getWritePointer (0, done), out.getWritePointer (1, done), n);
-                done += n;
-            }
-            return out;
-        }
-
-        /** The mix of every track of the song at a song-time sample, left channel. */
-        float songSample (juce::int64 i)
-        {
-            float sum = 0;
-            for (int t = 1; t <= song->getNumTracks(); ++t)
-                sum += song->getTrackSamples (t).getSample (0, (int) i);
-            return sum;
         }
     };
 }

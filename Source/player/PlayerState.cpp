@@ -1,0 +1,7 @@
+#include "PlayerState.h"
+
+PlayerState& playerState()
+{
+    static PlayerState state;
+    return state;
+}
