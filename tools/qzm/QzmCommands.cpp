@@ -1,4 +1,5 @@
 #include "QzmCommands.h"
+#include "SongCommands.h"
 #include <iostream>
 
 namespace QzmCommands
@@ -14,7 +15,11 @@ namespace QzmCommands
 
         const std::vector<Command>& commands()
         {
-            static const std::vector<Command> table {};
+            static const std::vector<Command> table {
+                { "info",   "info SONG                   the song movie's tracks as JSON", SongCommands::info },
+                { "build",  "build WAVFOLDER OUT [--pcm] a song movie from a folder of WAV stems", SongCommands::build },
+                { "to-wav", "to-wav SONG OUT             the song re-encoded with PCM tracks", SongCommands::toWav },
+            };
             return table;
         }
     }

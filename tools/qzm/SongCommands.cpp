@@ -1,0 +1,103 @@
+#include "SongCommands.h"
+#include "engine/MovieFile.h"
+#include "import/SongMovieAssembly.h"
+#include <iostream>
+
+namespace
+{
+    constexpr int exitFailure = 1;
+    constexpr int exitUsage = 2;
+
+    juce::File fileFromArgument (const juce::String& argument)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (argument);
+    }
+
+    int usageError (const juce::String& synopsis)
+    {
+        std::cerr << "usage: qzm " << synopsis << "\n";
+        return exitUsage;
+    }
+
+    int failure (const juce::String& message)
+    {
+        std::cerr << "qzm: " << message << "\n";
+        return exitFailure;
+    }
+
+    juce::var describe (const MovieInfo& movie)
+    {
+        juce::Array<juce::var> tracks;
+        for (auto& t : movie.tracks)
+        {
+            auto track = new juce::DynamicObject();
+            track->setProperty ("index", t.index);
+            track->setProperty ("name", t.name);
+            track->setProperty ("channels", t.numChannels);
+            tracks.add (juce::var (track));
+        }
+
+        auto result = new juce::DynamicObject();
+        result->setProperty ("timeScale", movie.timeScale);
+        result->setProperty ("duration", movie.durationSeconds);
+        result->setProperty ("sampleRate", movie.sampleRate == std::floor (movie.sampleRate) ? juce::var ((int) movie.sampleRate)
+                                                                                            : juce::var (movie.sampleRate));
+        result->setProperty ("tracks", tracks);
+        return juce::var (result);
+    }
+}
+
+namespace SongCommands
+{
+    int info (const juce::StringArray& args)
+    {
+        if (args.size() != 1)
+            return usageError ("info SONG");
+
+        juce::String error;
+        auto movie = MovieFile::open (fileFromArgument (args[0]), error);
+        if (movie == nullptr)
+            return failure (error);
+
+        std::cout << juce::JSON::toString (describe (movie->getInfo()), true) << "\n";
+        return 0;
+    }
+
+    int build (const juce::StringArray& args)
+    {
+        auto pcm = args.contains ("--pcm");
+        juce::StringArray paths (args);
+        paths.removeString ("--pcm");
+        if (paths.size() != 2 || paths[0].startsWith ("--") || paths[1].startsWith ("--"))
+            return usageError ("build WAVFOLDER OUT [--pcm]");
+
+        auto out = fileFromArgument (paths[1]);
+        if (! out.getParentDirectory().isDirectory())
+            return failure ("the folder of \"" + out.getFullPathName() + "\" does not exist");
+
+        SongAssemblyOptions options;
+        options.codec = pcm ? SongCodec::pcm16 : SongCodec::aac;
+        juce::String error;
+        options.failureReason = &error;
+
+        double songLength = 0;
+        if (makeSongFromCorvelMusicFolder (fileFromArgument (paths[0]), {}, out.getParentDirectory(),
+                                           out.getFileName(), 0, songLength, options) != 0)
+            return failure (error);
+
+        std::cout << "built \"" << out.getFullPathName() << "\" (" << songLength << " s)\n";
+        return 0;
+    }
+
+    int toWav (const juce::StringArray& args)
+    {
+        if (args.size() != 2)
+            return usageError ("to-wav SONG OUT");
+
+        juce::String error;
+        auto result = convertSongToWav (fileFromArgument (args[0]), fileFromArgument (args[1]), {}, &error);
+        if (result != 0)
+            return failure (error);
+        return 0;
+    }
+}
