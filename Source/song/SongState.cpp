@@ -1,0 +1,7 @@
+#include "SongState.h"
+
+SongState& songState()
+{
+    static SongState state;
+    return state;
+}
