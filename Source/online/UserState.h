@@ -5,6 +5,7 @@ struct UserState
 {
     bool gHaveNetworkConnection = false;
     int gUserLevel = -1;   ///< -1 not logged in, 0 ... 4 subscriber levels, 99 administrator
+    bool gShowingAlert = false;   ///< an alert is open: the player's timers wait
 
     void reset() { *this = UserState(); }
 };
