@@ -12,10 +12,15 @@ namespace
     /** One box inside a memory range: its type and body. */
     struct Box
     {
-        juce::String type;
+        char type[4] {};
         const juce::uint8* body = nullptr;
         size_t size = 0;
     };
+
+    bool isType (const Box& box, const char* type)
+    {
+        return std::memcmp (box.type, type, 4) == 0;
+    }
 
     /** Iterates the boxes of a memory range; stops at the first malformed header. */
     class BoxRange
@@ -45,7 +50,7 @@ namespace
             if (boxSize < headerSize || boxSize > remaining)
                 return false;
 
-            box.type = juce::String (juce::CharPointer_ASCII (reinterpret_cast<const char*> (data)), 4);
+            std::memcpy (box.type, data + 4, 4);
             box.body = data + headerSize;
             box.size = (size_t) boxSize - headerSize;
             data += boxSize;
@@ -56,7 +61,7 @@ namespace
         bool find (const char* type, Box& box)
         {
             while (next (box))
-                if (box.type == type)
+                if (isType (box, type))
                     return true;
             return false;
         }
@@ -114,7 +119,7 @@ namespace
     {
         if (box.size < 24)
             return;
-        track.handlerType = juce::String (juce::CharPointer_ASCII (reinterpret_cast<const char*> (box.body + 8)), 4);
+        track.handlerType = textFromBytes (box.body + 8, 4);
 
         auto* name = box.body + 24;
         auto nameSize = box.size - 24;
@@ -134,9 +139,9 @@ namespace
         Box child;
         while (children.next (child))
         {
-            if (child.type == "mdhd")
+            if (isType (child, "mdhd"))
                 parseMediaHeader (child, track);
-            else if (child.type == "hdlr")
+            else if (isType (child, "hdlr"))
                 parseHandler (child, track);
         }
     }
@@ -159,11 +164,11 @@ namespace
         Box child;
         while (children.next (child))
         {
-            if (child.type == "tkhd")
+            if (isType (child, "tkhd"))
                 parseTrackHeader (child, track);
-            else if (child.type == "mdia")
+            else if (isType (child, "mdia"))
                 parseMedia (child, track);
-            else if (child.type == "udta")
+            else if (isType (child, "udta"))
                 parseUserData (child, track);
         }
         return track;
@@ -197,9 +202,9 @@ void MovieBoxReader::parseMovie (const juce::uint8* data, size_t size, MovieBoxI
     Box child;
     while (children.next (child))
     {
-        if (child.type == "mvhd")
+        if (isType (child, "mvhd"))
             parseMovieHeader (child, info);
-        else if (child.type == "trak")
+        else if (isType (child, "trak"))
             info.tracks.push_back (parseTrack (child));
     }
 }

@@ -51,10 +51,9 @@ bool TrackEncoder::openAac (juce::String& error)
     aac->time_base = getTimeBase();
     aac->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;   // the movie keeps the decoder config in the track header
 
-    // Noise substitution decodes to random noise, which would make a decode after a
-    // seek differ from a continuous one; at this bit rate it buys nothing anyway.
     AVDictionary* options = nullptr;
-    av_dict_set (&options, "aac_pns", "0", 0);
+    for (auto& [key, value] : aacEncoderOptions())
+        av_dict_set (&options, key, value, 0);
     auto result = avcodec_open2 (aac.get(), codec, &options);
     av_dict_free (&options);
     if (result < 0)

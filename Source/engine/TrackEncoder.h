@@ -15,6 +15,16 @@ public:
     /** A ready encoder; nullptr with a reason when the codec cannot be set up. */
     static std::unique_ptr<TrackEncoder> create (SongCodec codec, int numChannels, int sampleRate, juce::String& error);
 
+    /** The AAC encoder settings beyond the bit rate, as FFmpeg option names and values.
+        At 256 kb/s FFmpeg's "fast" coder is both closer to the source and quicker than its
+        default; intensity stereo smears the channels of the first frames; noise
+        substitution decodes to random noise, so a decode after a seek would differ
+        from a continuous one. */
+    static std::vector<std::pair<const char*, const char*>> aacEncoderOptions()
+    {
+        return { { "aac_coder", "fast" }, { "aac_is", "0" }, { "aac_pns", "0" } };
+    }
+
     /** Fills a new stream's codec parameters (call before the movie header is written). */
     bool describeStream (AVStream& stream) const;
 
