@@ -17,10 +17,9 @@ SimpleAudioPlayer::~SimpleAudioPlayer()
 
 bool SimpleAudioPlayer::playFromMemory (const void* data, size_t size)
 {
-    transport.stop();
-    // Detach before the old reader goes: the audio thread may still be reading it.
-    transport.setSource (nullptr);
+    stop();
     recording.reset();
+    recordingSeconds = 0.0;
 
     if (data == nullptr || size == 0)
         return false;
@@ -30,17 +29,19 @@ bool SimpleAudioPlayer::playFromMemory (const void* data, size_t size)
         return false;
 
     const double fileRate = reader->sampleRate;
+    recordingSeconds = fileRate > 0.0 ? (double) reader->lengthInSamples / fileRate : 0.0;
     recording = std::make_unique<juce::AudioFormatReaderSource> (reader, true);
     // No read-ahead thread: the recording is already in memory. The transport resamples to the device rate.
     transport.setSource (recording.get(), 0, nullptr, fileRate);
-    transport.setPosition (0.0);
     transport.start();
     return true;
 }
 
 void SimpleAudioPlayer::stop()
 {
-    transport.stop();
+    // The transport's own stop() waits up to a second for the audio thread to acknowledge,
+    // which never comes without a running device; detaching the source takes effect at once.
+    transport.setSource (nullptr);
 }
 
 bool SimpleAudioPlayer::isPlaying() const
@@ -50,5 +51,5 @@ bool SimpleAudioPlayer::isPlaying() const
 
 double SimpleAudioPlayer::getLengthInSeconds() const
 {
-    return recording != nullptr ? transport.getLengthInSeconds() : 0.0;
+    return recordingSeconds;
 }

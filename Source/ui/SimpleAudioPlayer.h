@@ -16,12 +16,12 @@ public:
         Returns false, playing nothing, when the data does not decode. */
     bool playFromMemory (const void* data, size_t size);
 
-    /** Stops the tone (it stays loaded). */
+    /** Stops the tone at once, without waiting for the audio thread. */
     void stop();
 
     bool isPlaying() const;
 
-    /** Length of the loaded recording in seconds, 0 when none. */
+    /** Length of the last recording started, in seconds; 0 when none decoded. */
     double getLengthInSeconds() const;
 
 private:
@@ -30,6 +30,7 @@ private:
     juce::AudioTransportSource transport;
     juce::AudioSourcePlayer output;
     std::unique_ptr<juce::AudioFormatReaderSource> recording;
+    double recordingSeconds = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimpleAudioPlayer)
 };

@@ -36,7 +36,7 @@ juce::Path TunerStringsView::stringPath (int stringIndex) const
     if (stringIndex == model.getSoundingString())
     {
         // A quadratic through the middle bends the string like its first mode of vibration.
-        const float maxSwing = 0.35f * (float) getHeight() / (float) model.getStringCount();
+        const float maxSwing = 0.25f * (float) getHeight() / (float) model.getStringCount();
         path.quadraticTo ((left + right) * 0.5f, y + 2.0f * maxSwing * model.getSwing(), right, y);
     }
     else

@@ -171,13 +171,13 @@ Q_MARK = (f'<circle cx="30" cy="30" r="19" fill="none" stroke="{ACCENT}" stroke-
 LOGOS = {
     "logo_product": svg(240, 60, Q_MARK
                         + '<text x="62" y="41" font-size="30" font-weight="bold" fill="#ffffff">Quorvane</text>'),
-    "logo_maker": svg(240, 60, f'<rect x="3" y="8" width="78" height="44" rx="8" fill="{ACCENT}"/>'
-                      + f'<text x="42" y="40" text-anchor="middle" font-size="24" font-weight="bold" fill="{DARK}">ZORL</text>'
-                      + '<text x="92" y="40" font-size="24" fill="#dfe4e8">Quorvane</text>'),
-    "logo_web": svg(240, 60, f'<circle cx="30" cy="30" r="20" fill="none" stroke="{ACCENT}" stroke-width="4"/>'
+    "logo_maker": svg(240, 60, f'<rect x="3" y="8" width="92" height="44" rx="8" fill="{ACCENT}"/>'
+                      + f'<text x="49" y="40" text-anchor="middle" font-size="24" font-weight="bold" fill="{DARK}">ZORL</text>'
+                      + '<text x="106" y="40" font-size="24" fill="#dfe4e8">Quorvane</text>'),
+    "logo_web": svg(280, 60, f'<circle cx="30" cy="30" r="20" fill="none" stroke="{ACCENT}" stroke-width="4"/>'
                     + f'<path d="M10 30 H50 M30 10 C18 22 18 38 30 50 M30 10 C42 22 42 38 30 50" fill="none" stroke="{ACCENT}" stroke-width="3"/>'
                     + '<text x="60" y="39" font-size="24" fill="#ffffff">Quorvane</text>'
-                    + f'<text x="178" y="39" font-size="24" font-weight="bold" fill="{ACCENT}">online</text>'),
+                    + f'<text x="192" y="39" font-size="24" font-weight="bold" fill="{ACCENT}">online</text>'),
     "rate_panel": caption_panel("TEMPO"),
     "pitch_panel": caption_panel("PITCH"),
 }
