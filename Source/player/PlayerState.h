@@ -26,7 +26,6 @@ struct PlayerState
 
     // Transport
     bool gSongLoaded = false;
-    juce::File gSongFile;
     double gPlayPosition = 0;    ///< the position the poller read last, for the time box
 
     // Rate and pitch
