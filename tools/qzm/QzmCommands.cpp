@@ -1,4 +1,5 @@
 #include "QzmCommands.h"
+#include "MetaCommand.h"
 #include <iostream>
 
 namespace QzmCommands
@@ -14,7 +15,9 @@ namespace QzmCommands
 
         const std::vector<Command>& commands()
         {
-            static const std::vector<Command> table {};
+            static const std::vector<Command> table {
+                { "meta", "meta FILE.js [--duration S]  what the player reads from a song metadata file, as JSON", runMetaCommand },
+            };
             return table;
         }
     }
