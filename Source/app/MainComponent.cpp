@@ -25,7 +25,7 @@ namespace
     /** Where the player's panels sit on the design canvas. */
     namespace Panels
     {
-        const juce::Rectangle<int> menuColumn { 0, 92, 120, 456 };
+        const juce::Rectangle<int> menuColumn { 0, 96, 120, 452 };
         const juce::Rectangle<int> topBar { 130, 4, 1026, 166 };
         const juce::Rectangle<int> setList { 130, 180, 330, 580 };
         const juce::Rectangle<int> setListWide { 130, 180, 1020, 580 };
@@ -124,6 +124,7 @@ juce::Label& MainComponent::addLabel (const juce::String& name, const juce::Stri
 {
     auto& label = add (std::make_unique<juce::Label> (name, text));
     label.setColour (juce::Label::textColourId, juce::Colours::white);
+    labelFonts.emplace_back (&label, 15.0f);
     return label;
 }
 
@@ -197,7 +198,9 @@ void MainComponent::buildControls()
     for (auto* display : { pitchDisplay, rateDisplay })
     {
         display->setJustificationType (juce::Justification::centred);
-        display->setFont (juce::Font (18.0f, juce::Font::bold));
+        for (auto& entry : labelFonts)
+            if (entry.first == display)
+                entry.second = 20.0f;
         display->setInterceptsMouseClicks (false, false);
     }
 
@@ -439,7 +442,7 @@ void MainComponent::placeControls()
     layout.place (named ("maker logo"), { 14, 78, 92, 18 });
     layout.place (named ("website logo"), { 56, 722, 64, 34 });
     layout.place (named ("login status label"), { 392, 0, 500, 26 });
-    layout.place (named ("version label"), { 1092, 2, 60, 20 });
+    layout.place (named ("version label"), { 1086, 748, 70, 18 });
 
     const juce::DrawableButton* transport[] { previousSongButton, stopButton, playButton, nextSongButton };
     const int transportX[] { 640, 725, 810, 896 };
@@ -452,9 +455,9 @@ void MainComponent::placeControls()
                     StepGroup { ratePanel, rateDownButton, rateDisplay, rateUpButton, 1066 } })
     {
         layout.place (*g.panel, { g.x, 23, 78, 78 });
-        layout.place (*g.down, { g.x + 2, 106, 24, 24 });
-        layout.place (*g.display, { g.x + 26, 106, 26, 24 });
-        layout.place (*g.up, { g.x + 52, 106, 24, 24 });
+        layout.place (*g.down, { g.x, 104, 24, 24 });
+        layout.place (*g.display, { g.x + 10, 50, 58, 30 });
+        layout.place (*g.up, { g.x + 54, 104, 24, 24 });
     }
 
     layout.place (*masterMuteButton, { 392, 50, 44, 44 });
@@ -462,24 +465,24 @@ void MainComponent::placeControls()
     layout.place (*volumeDownButton, { 450, 94, 28, 28 });
     layout.place (*volumeUpButton, { 592, 94, 28, 28 });
 
-    layout.place (*positionLabel, { 144, 104, 80, 22 });
-    layout.place (*remainingLabel, { 300, 104, 80, 22 });
-    layout.place (timeBar, { 144, 128, 1000, 40 });
+    layout.place (*positionLabel, { 144, 100, 80, 22 });
+    layout.place (*remainingLabel, { 300, 100, 80, 22 });
+    layout.place (timeBar, { 144, 124, 1000, 44 });
 
-    layout.place (named ("set list table"), Panels::setList.withTrimmedBottom (120));
-    layout.place (named ("total time label"), { 136, 594, 90, 22 });
-    layout.place (named ("total time value"), { 226, 594, 80, 22 });
+    layout.place (named ("set list table"), Panels::setList.withHeight (400));
+    layout.place (named ("total time label"), { 136, 592, 90, 24 });
+    layout.place (named ("total time value"), { 226, 592, 80, 24 });
     layout.place (*addSongsButton, { 360, 588, 44, 34 });
     layout.place (*clearPlaylistButton, { 410, 588, 44, 34 });
     const juce::TextEditor* sectionFields[] { fromSectionField, toSectionField, loopSectionField };
     for (int i = 0; i < 3; ++i)
-        layout.place (*const_cast<juce::TextEditor*> (sectionFields[i]), { 230 + 80 * i, 632, 40, 22 });
+        layout.place (*const_cast<juce::TextEditor*> (sectionFields[i]), { 180 + 100 * i, 640, 44, 24 });
     layout.place (*bandButton, { 136, 712, 100, 36 });
     layout.place (*setlistButton, { 246, 712, 110, 36 });
     layout.place (*leftArrow, { 362, 712, 36, 36 });
     layout.place (*rightArrow, { 412, 712, 36, 36 });
 
-    layout.place (named ("stemViewPort"), Panels::stems.withTrimmedBottom (60));
+    layout.place (named ("stemViewPort"), Panels::stems.withTrimmedTop (30).withTrimmedBottom (70).reduced (6, 0));
     layout.place (*resetSongButton, { 1040, 712, 44, 40 });
     layout.place (*saveSongButton, { 1094, 712, 44, 40 });
 
@@ -510,6 +513,10 @@ void MainComponent::placeControls()
 void MainComponent::resized()
 {
     layout.apply (getWidth(), getHeight());
+    const float scale = (float) getHeight() / DesignLayout::designHeight;
+    for (auto& [label, height] : labelFonts)
+        label->setFont (juce::Font (height * scale, label == pitchDisplay || label == rateDisplay ? juce::Font::bold
+                                                                                                 : juce::Font::plain));
 }
 
 //==============================================================================
@@ -777,6 +784,13 @@ void MainComponent::paintCaption (juce::Graphics& g, const juce::String& text, j
     g.drawText (text, DesignLayout::scaled (design, getWidth(), getHeight()), juce::Justification::centredLeft, true);
 }
 
+void MainComponent::paintCentredCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> design) const
+{
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font (13.0f * (float) getHeight() / DesignLayout::designHeight));
+    g.drawText (text, DesignLayout::scaled (design, getWidth(), getHeight()), juce::Justification::centred, true);
+}
+
 void MainComponent::paint (juce::Graphics& g)
 {
     g.fillAll (UiColours::window);
@@ -789,8 +803,6 @@ void MainComponent::paint (juce::Graphics& g)
 
     paintPanel (g, Panels::menuColumn);
     paintPanel (g, Panels::topBar);
-    paintCaption (g, "Key", { 1006, 4, 60, 18 });
-    paintCaption (g, "Tempo", { 1084, 4, 60, 18 });
 
     switch (view)
     {
@@ -820,6 +832,8 @@ void MainComponent::paint (juce::Graphics& g)
 
     if (view == View::playerView || view == View::bandView)
     {
+        paintCentredCaption (g, "Key", { 983, 104, 78, 24 });
+        paintCentredCaption (g, "Tempo", { 1066, 104, 78, 24 });
         const int left = view == View::playerView ? Panels::stems.getX() : Panels::stemsWide.getX();
         paintCaption (g, "Mute", { left + 150, 186, 60, 18 }, captionGrey);
         paintCaption (g, "Solo", { left + 210, 186, 60, 18 }, captionGrey);
@@ -827,9 +841,9 @@ void MainComponent::paint (juce::Graphics& g)
     }
     if (view == View::playerView || view == View::setListView)
     {
-        paintCaption (g, "from", { 196, 632, 34, 22 }, captionGrey, 12.0f);
-        paintCaption (g, "to", { 282, 632, 28, 22 }, captionGrey, 12.0f);
-        paintCaption (g, "loop", { 354, 632, 34, 22 }, captionGrey, 12.0f);
+        paintCaption (g, "from", { 140, 640, 40, 24 }, captionGrey);
+        paintCaption (g, "to", { 256, 640, 24, 24 }, captionGrey);
+        paintCaption (g, "loop", { 344, 640, 36, 24 }, captionGrey);
     }
 }
 

@@ -96,6 +96,7 @@ private:
     void paintPanel (juce::Graphics&, juce::Rectangle<int> design) const;
     void paintCaption (juce::Graphics&, const juce::String& text, juce::Rectangle<int> design,
                        juce::Colour colour = juce::Colours::white, float height = 14.0f) const;
+    void paintCentredCaption (juce::Graphics&, const juce::String& text, juce::Rectangle<int> design) const;
 
     template <typename ControlType>
     ControlType& add (std::unique_ptr<ControlType> control);
@@ -118,6 +119,7 @@ private:
 
     /** Every control, in creation order; deleted in reverse. */
     std::vector<std::unique_ptr<juce::Component>> owned;
+    std::vector<std::pair<juce::Label*, float>> labelFonts;   ///< font height on the design canvas
 
     // Left column
     MenuTextButton* playerButton = nullptr;
