@@ -30,3 +30,11 @@ juce::Rectangle<int> DesignLayout::designRectangleOf (const juce::Component& con
             return entry.rectangle;
     return {};
 }
+
+bool DesignLayout::isFixed (const juce::Component& control) const
+{
+    for (const auto& entry : entries)
+        if (entry.control == &control)
+            return ! entry.scales;
+    return false;
+}

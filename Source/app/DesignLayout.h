@@ -25,6 +25,9 @@ public:
     /** The design rectangle of a control, or an empty one when it is not placed. */
     juce::Rectangle<int> designRectangleOf (const juce::Component& control) const;
 
+    /** True for a control placed at a fixed pixel rectangle. */
+    bool isFixed (const juce::Component& control) const;
+
 private:
     struct Entry
     {
