@@ -236,14 +236,19 @@ void StemMixer::soloClicked (int stem)
     }
 }
 
+void StemMixer::showStateFromFlags (int stem)
+{
+    if (! hasStrip (stem))
+        return;
+    const auto& m = mixState();
+    const bool solo = m.soloVals[(size_t) stem] == 1, mute = m.muteVals[(size_t) stem] == 1;
+    setState (stem, solo ? (mute ? soloedAndMuted : soloed) : (mute ? muted : normal));
+}
+
 void StemMixer::showStatesFromFlags()
 {
-    const auto& m = mixState();
     for (int i = 1; i <= strips.size(); ++i)
-    {
-        const bool solo = m.soloVals[(size_t) i] == 1, mute = m.muteVals[(size_t) i] == 1;
-        setState (i, solo ? (mute ? soloedAndMuted : soloed) : (mute ? muted : normal));
-    }
+        showStateFromFlags (i);
 }
 
 void StemMixer::reapplyAll()

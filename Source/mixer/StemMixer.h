@@ -87,7 +87,8 @@ public:
     void muteClicked (int stem);
     void soloClicked (int stem);
 
-    /** Strip states from the flags (soloed and muted 3, soloed 2, muted 4, else 1). */
+    /** A strip's state from its flags (soloed and muted 3, soloed 2, muted 4, else 1). */
+    void showStateFromFlags (int stem);
     void showStatesFromFlags();
 
     /** Every strip's volume, balance and the enable rule to the engine again (a fresh start). */
