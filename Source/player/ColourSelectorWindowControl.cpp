@@ -28,7 +28,15 @@ void ColourSelectorWindowControl::place()
     movieContainer.setBounds (0, 0, width, height);
     // Relative to the main component's place in its window, as the main window's own moves also do.
     window->setBounds (mainComponent.getX() + offset, mainComponent.getY() + offset, width, height);
+    showWithoutTakingKeys();
+}
+
+void ColourSelectorWindowControl::showWithoutTakingKeys()
+{
     window->setVisible (true);
+    // The keys keep going to the player while the video floats beside it.
+    if (mainComponent.isShowing())
+        mainComponent.grabKeyboardFocus();
 }
 
 void ColourSelectorWindowControl::park()
@@ -58,7 +66,7 @@ void ColourSelectorWindowControl::toggle()
 void ColourSelectorWindowControl::show()
 {
     if (window != nullptr)
-        window->setVisible (true);
+        showWithoutTakingKeys();
 }
 
 void ColourSelectorWindowControl::hide()

@@ -30,6 +30,7 @@ private:
     void createWindow();
     void place();
     void park();
+    void showWithoutTakingKeys();
 
     juce::Component& mainComponent;
     juce::Component& movieContainer;
