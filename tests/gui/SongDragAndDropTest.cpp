@@ -55,7 +55,12 @@ namespace
             pump (100);
         }
 
-        ~DragAndDropTest() override { window.removeFromDesktop(); }
+        ~DragAndDropTest() override
+        {
+            // The drag image fades out through a window of its own: end that while the display is open.
+            juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
+            window.removeFromDesktop();
+        }
 
         static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
