@@ -97,15 +97,15 @@ void SongDownloadBackgroundThread::fail()
 {
     auto& state = downloadState();
     state.songDownloaded = false;
+    {
+        const juce::MessageManagerLock lock (this);
+        if (lock.lockWasGained())
+        {
+            work.job.owner->setSongStatus (work.job.row, 1);
+            prompts.showWarningAsync ("Cannot download", "No internet connection");
+        }
+    }
     state.gDownloadInProgress = false;
-    if (threadShouldExit())
-        return;
-
-    const juce::MessageManagerLock lock (this);
-    if (! lock.lockWasGained())
-        return;
-    work.job.owner->setSongStatus (work.job.row, 1);
-    prompts.showWarningAsync ("Cannot download", "No internet connection");
 }
 
 //==============================================================================

@@ -35,7 +35,7 @@ public:
     bool isRunning() const { return started && port > 0; }
     juce::String address() const { return "http://127.0.0.1:" + juce::String (port) + "/"; }
     juce::File bucket() const { return data.getChildFile ("bucket"); }
-    void writeBucketFile (const juce::String& name, const juce::String& text) const { bucket().getChildFile (name).replaceWithText (text); }
+    void writeBucketFile (const juce::String& name, const juce::String& text) const { bucket().getChildFile (name).replaceWithText (text, false, false, "\n"); }
     juce::String downloadLog() const { return data.getChildFile ("downloadlog.jsonl").loadFileAsString(); }
 
     /** The checkout this test was built from, so the service's script is found without configuration. */
