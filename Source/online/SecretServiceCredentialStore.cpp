@@ -15,6 +15,12 @@ namespace
         return &schema;
     }
 
+    // Without a session bus there is no credential store; asking would only try to start one.
+    bool haveSessionBus()
+    {
+        return juce::SystemStats::getEnvironmentVariable ("DBUS_SESSION_BUS_ADDRESS", {}).isNotEmpty();
+    }
+
     // The error's message only: it never carries the secret.
     void logFailure (const char* operation, GError* error)
     {
@@ -27,6 +33,8 @@ namespace
 
 bool SecretServiceCredentialStore::store (const juce::String& userName, const juce::String& password)
 {
+    if (! haveSessionBus())
+        return false;
     GError* error = nullptr;
     const bool ok = secret_password_store_sync (loginSchema(), SECRET_COLLECTION_DEFAULT, "Quorvane login",
                                                 password.toRawUTF8(), nullptr, &error,
@@ -37,6 +45,8 @@ bool SecretServiceCredentialStore::store (const juce::String& userName, const ju
 
 juce::String SecretServiceCredentialStore::lookup (const juce::String& userName)
 {
+    if (! haveSessionBus())
+        return {};
     GError* error = nullptr;
     gchar* secret = secret_password_lookup_sync (loginSchema(), nullptr, &error,
                                                  "username", userName.toRawUTF8(), nullptr);
@@ -50,6 +60,8 @@ juce::String SecretServiceCredentialStore::lookup (const juce::String& userName)
 
 void SecretServiceCredentialStore::remove (const juce::String& userName)
 {
+    if (! haveSessionBus())
+        return;
     GError* error = nullptr;
     secret_password_clear_sync (loginSchema(), nullptr, &error, "username", userName.toRawUTF8(), nullptr);
     logFailure ("remove", error);

@@ -323,3 +323,17 @@ namespace
         EXPECT_EQ (userState().gUserLevel, 2);
     }
 }
+
+namespace
+{
+    TEST (SystemCredentialStore, KeepsNothingWithoutASessionBus)
+    {
+        const auto previous = juce::SystemStats::getEnvironmentVariable ("DBUS_SESSION_BUS_ADDRESS", {});
+        unsetenv ("DBUS_SESSION_BUS_ADDRESS");
+        SecretServiceCredentialStore store;
+        EXPECT_FALSE (store.store ("someone", "secret"));
+        EXPECT_EQ (store.lookup ("someone"), "");
+        if (previous.isNotEmpty())
+            setenv ("DBUS_SESSION_BUS_ADDRESS", previous.toRawUTF8(), 1);
+    }
+}
