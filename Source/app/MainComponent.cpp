@@ -80,6 +80,7 @@ MainComponent::MainComponent()
 
 MainComponent::~MainComponent()
 {
+    tuner.reset();
     playerController.reset();
     sectionGrid.reset();
     playerHost.reset();
@@ -399,6 +400,7 @@ void MainComponent::registerViews()
     for (auto* c : { (juce::Component*) scoreUrlField, &named ("Go"), &named ("Save") })
         views.add (*c, Group::urlViews);
     views.add (*tuner, Group::tuner);
+    views.add (*movieWindow, Group::songFileField);
     views.add (*videoButton, Group::videoButton);
     for (auto* c : { switchViewButton, fixedWindowButton, floatingWindowButton, hideVideoButton, showVideoButton })
         views.add (*c, Group::videoControls);
@@ -409,7 +411,7 @@ void MainComponent::registerViews()
     for (auto* name : { "annotation button", "custom score", "score links", "image score", "Edit Off", "Save to File",
                         "Show Score", "Back To Normal", "Mark Score", "Get Scroll Pos", "Set Scroll Pos",
                         "Reset List", "scroll position", "score image chooser", "showSet1Button", "showSet2Button",
-                        "Using Test Song List", "movie window" })
+                        "Using Test Song List" })
         views.add (named (name), Group::never);
     for (auto* c : timeCalculatorControls)
         views.add (*c, Group::never);
@@ -478,6 +480,7 @@ void MainComponent::placeControls()
     juce::TextEditor* sectionFields[] { fromSectionField, toSectionField, loopSectionField };
     for (int i = 0; i < 3; ++i)
         layout.place (*sectionFields[i], { 180 + 100 * i, 640, 44, 24 });
+    layout.place (*movieWindow, { 480, 592, 660, 26 });
     layout.place (*bandButton, { 136, 712, 100, 36 });
     layout.place (*setlistButton, { 246, 712, 110, 36 });
     layout.place (*leftArrow, { 362, 712, 36, 36 });
