@@ -16,14 +16,17 @@ public:
     /** Adds a control at a design rectangle (relative bounds). */
     void place (juce::Component& control, juce::Rectangle<int> design);
 
+    /** Gives a placed control another design rectangle while one view is shown. */
+    void placeInView (juce::Component& control, int view, juce::Rectangle<int> design);
+
     /** Adds a control at a fixed pixel rectangle that does not scale. */
     void placeFixed (juce::Component& control, juce::Rectangle<int> pixels);
 
-    /** Sets the bounds of every control for a component of this size. */
-    void apply (int width, int height) const;
+    /** Sets the bounds of every control for a component of this size showing a view. */
+    void apply (int width, int height, int view = 0) const;
 
-    /** The design rectangle of a control, or an empty one when it is not placed. */
-    juce::Rectangle<int> designRectangleOf (const juce::Component& control) const;
+    /** The design rectangle of a control in a view, or an empty one when it is not placed. */
+    juce::Rectangle<int> designRectangleOf (const juce::Component& control, int view = 0) const;
 
     /** True for a control placed at a fixed pixel rectangle. */
     bool isFixed (const juce::Component& control) const;
@@ -34,6 +37,9 @@ private:
         juce::Component* control;
         juce::Rectangle<int> rectangle;
         bool scales;
+        int view;   ///< 0: every view without a rectangle of its own
     };
+    const Entry* entryFor (const juce::Component& control, int view) const;
+
     std::vector<Entry> entries;
 };

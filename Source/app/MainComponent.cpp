@@ -80,6 +80,7 @@ MainComponent::MainComponent()
 
 MainComponent::~MainComponent()
 {
+    tuner.reset();
     playerController.reset();
     sectionGrid.reset();
     playerHost.reset();
@@ -399,6 +400,7 @@ void MainComponent::registerViews()
     for (auto* c : { (juce::Component*) scoreUrlField, &named ("Go"), &named ("Save") })
         views.add (*c, Group::urlViews);
     views.add (*tuner, Group::tuner);
+    views.add (*movieWindow, Group::songFileField);
     views.add (*videoButton, Group::videoButton);
     for (auto* c : { switchViewButton, fixedWindowButton, floatingWindowButton, hideVideoButton, showVideoButton })
         views.add (*c, Group::videoControls);
@@ -409,7 +411,7 @@ void MainComponent::registerViews()
     for (auto* name : { "annotation button", "custom score", "score links", "image score", "Edit Off", "Save to File",
                         "Show Score", "Back To Normal", "Mark Score", "Get Scroll Pos", "Set Scroll Pos",
                         "Reset List", "scroll position", "score image chooser", "showSet1Button", "showSet2Button",
-                        "Using Test Song List", "movie window" })
+                        "Using Test Song List" })
         views.add (named (name), Group::never);
     for (auto* c : timeCalculatorControls)
         views.add (*c, Group::never);
@@ -423,19 +425,19 @@ void MainComponent::placeControls()
 {
     auto named = [this] (const char* name) -> juce::Component& { return *findControl (name); };
 
-    const MenuTextButton* column[] { playerButton, libraryButton, scoreButton, tutorialsButton, tunerButton,
+    MenuTextButton* column[] { playerButton, libraryButton, scoreButton, tutorialsButton, tunerButton,
                                      helpButton, convertButton, settingsButton, feedbackButton };
     for (int i = 0; i < 9; ++i)
-        layout.place (*const_cast<MenuTextButton*> (column[i]), { 5, 100 + 50 * i, 110, 40 });
-    const MenuTextButton* admin[] { switchSongListButton, uploadButton, publishButton, resetAndQuitButton };
+        layout.place (*column[i], { 5, 100 + 50 * i, 110, 40 });
+    MenuTextButton* admin[] { switchSongListButton, uploadButton, publishButton, resetAndQuitButton };
     for (int i = 0; i < 4; ++i)
-        layout.place (*const_cast<MenuTextButton*> (admin[i]), { 5, 535 + 35 * i, 110, 40 });
+        layout.place (*admin[i], { 5, 535 + 35 * i, 110, 40 });
 
     layout.place (*videoButton, { 21, 600, 90, 20 });
     const int videoRows[] { 630, 660, 690, 710, 740 };
-    const MenuTextButton* video[] { switchViewButton, fixedWindowButton, floatingWindowButton, hideVideoButton, showVideoButton };
+    MenuTextButton* video[] { switchViewButton, fixedWindowButton, floatingWindowButton, hideVideoButton, showVideoButton };
     for (int i = 0; i < 5; ++i)
-        layout.place (*const_cast<MenuTextButton*> (video[i]), { 11, videoRows[i], 90, 20 });
+        layout.place (*video[i], { 11, videoRows[i], 90, 20 });
 
     layout.place (named ("product logo"), { 10, 6, 100, 52 });
     layout.place (named ("poweredby label"), { 32, 63, 80, 16 });
@@ -444,10 +446,10 @@ void MainComponent::placeControls()
     layout.place (named ("login status label"), { 392, 0, 500, 26 });
     layout.place (named ("version label"), { 1086, 748, 70, 18 });
 
-    const juce::DrawableButton* transport[] { previousSongButton, stopButton, playButton, nextSongButton };
+    juce::DrawableButton* transport[] { previousSongButton, stopButton, playButton, nextSongButton };
     const int transportX[] { 640, 725, 810, 896 };
     for (int i = 0; i < 4; ++i)
-        layout.place (*const_cast<juce::DrawableButton*> (transport[i]), { transportX[i], 23, 78, 78 });
+        layout.place (*transport[i], { transportX[i], 23, 78, 78 });
     layout.place (*repeatButton, { 8, 718, 42, 42 });
 
     struct StepGroup { juce::Component *panel, *down, *display, *up; int x; };
@@ -470,19 +472,22 @@ void MainComponent::placeControls()
     layout.place (timeBar, { 144, 124, 1000, 44 });
 
     layout.place (named ("set list table"), Panels::setList.withHeight (400));
+    layout.placeInView (named ("set list table"), View::setListView, Panels::setListWide.withHeight (400));
     layout.place (named ("total time label"), { 136, 592, 90, 24 });
     layout.place (named ("total time value"), { 226, 592, 80, 24 });
     layout.place (*addSongsButton, { 360, 588, 44, 34 });
     layout.place (*clearPlaylistButton, { 410, 588, 44, 34 });
-    const juce::TextEditor* sectionFields[] { fromSectionField, toSectionField, loopSectionField };
+    juce::TextEditor* sectionFields[] { fromSectionField, toSectionField, loopSectionField };
     for (int i = 0; i < 3; ++i)
-        layout.place (*const_cast<juce::TextEditor*> (sectionFields[i]), { 180 + 100 * i, 640, 44, 24 });
+        layout.place (*sectionFields[i], { 180 + 100 * i, 640, 44, 24 });
+    layout.place (*movieWindow, { 480, 592, 660, 26 });
     layout.place (*bandButton, { 136, 712, 100, 36 });
     layout.place (*setlistButton, { 246, 712, 110, 36 });
     layout.place (*leftArrow, { 362, 712, 36, 36 });
     layout.place (*rightArrow, { 412, 712, 36, 36 });
 
     layout.place (named ("stemViewPort"), Panels::stems.withTrimmedTop (30).withTrimmedBottom (70).reduced (6, 0));
+    layout.placeInView (named ("stemViewPort"), View::bandView, Panels::stemsWide.withTrimmedTop (30).withTrimmedBottom (70).reduced (6, 0));
     layout.place (*resetSongButton, { 1040, 712, 44, 40 });
     layout.place (*saveSongButton, { 1094, 712, 44, 40 });
 
@@ -512,7 +517,7 @@ void MainComponent::placeControls()
 
 void MainComponent::resized()
 {
-    layout.apply (getWidth(), getHeight());
+    layout.apply (getWidth(), getHeight(), views.getViewMode());
     const float scale = (float) getHeight() / DesignLayout::designHeight;
     for (auto& [label, height] : labelFonts)
         label->setFont (juce::Font (height * scale, label == pitchDisplay || label == rateDisplay ? juce::Font::bold
@@ -599,6 +604,7 @@ void MainComponent::selectView (int view)
     plainBackground = false;
     views.selectView (view, viewConditions());
     // The set list's total time is refreshed here once the set list exists.
+    resized();
     repaint();
 }
 

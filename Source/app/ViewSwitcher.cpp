@@ -27,6 +27,7 @@ bool ViewSwitcher::isShownIn (Group group, int view, const Conditions& c)
         case Group::rightArrow:     return isOneOf (view, { playerView, bandView });
         case Group::stemStrips:     return isOneOf (view, { playerView, bandView });
         case Group::setList:        return isOneOf (view, { playerView, setListView });
+        case Group::songFileField:  return view == setListView;
         case Group::library:        return view == libraryView;
         case Group::scoreViews:     return isScoreView (view);
         case Group::tutorialViews:  return isOneOf (view, { tutorialsView, customTutorialView, tutorialLinksView });

@@ -25,6 +25,7 @@ public:
         rightArrow,        ///< views 1, 7
         stemStrips,        ///< views 1, 7 (strips, reset-song and save-mix)
         setList,           ///< views 1, 8 (table, totals, add and clear, section fields)
+        songFileField,     ///< view 8: the movie window's song file field
         library,           ///< view 2
         scoreViews,        ///< views 3, 10 .. 15
         tutorialViews,     ///< views 13 .. 15

@@ -134,6 +134,7 @@ TEST (ViewSwitcher, EachGroupShowsInItsViews)
         { Group::rightArrow,     { 1, 7 } },
         { Group::stemStrips,     { 1, 7 } },
         { Group::setList,        { 1, 8 } },
+        { Group::songFileField,  { 8 } },
         { Group::library,        { 2 } },
         { Group::scoreViews,     { 3, 10, 11, 12, 13, 14, 15 } },
         { Group::tutorialViews,  { 13, 14, 15 } },

@@ -151,6 +151,14 @@ TEST_F (MainWindow, TheTwoScoreButtonsLeadToDifferentViews)
     EXPECT_TRUE (control ("autoscroll button").isVisible());
 }
 
+TEST_F (MainWindow, TheSetListViewShowsTheSongFileField)
+{
+    ASSERT_TRUE (clickAndWaitForView ("setlist button", 8));
+    EXPECT_TRUE (control ("movie window").isVisible());
+    ASSERT_TRUE (clickAndWaitForView ("player button", 1));
+    EXPECT_FALSE (control ("movie window").isVisible());
+}
+
 TEST_F (MainWindow, LibraryMarksTheLibraryActiveAndPlayerClearsIt)
 {
     ASSERT_TRUE (clickAndWaitForView ("addSongsButton", 2));
