@@ -177,7 +177,8 @@ TEST_F (ModelTest, RowMenusHoldTheirItems)
     EXPECT_EQ (library.rowMenu().getNumItems(), 1);
     EXPECT_EQ (setListModel.rowMenu().getNumItems(), 3);
 
-    juce::PopupMenu::MenuItemIterator it (setListModel.rowMenu());
+    const auto menu = setListModel.rowMenu();
+    juce::PopupMenu::MenuItemIterator it (menu);
     juce::StringArray texts;
     while (it.next())
         texts.add (it.getItem().text);
