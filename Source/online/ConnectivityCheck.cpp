@@ -1,0 +1,113 @@
+#include "ConnectivityCheck.h"
+#include "DeploymentConfig.h"
+#include "HttpGet.h"
+#include "UserState.h"
+#include "app/PlayerLog.h"
+
+namespace ConnectivityCheck
+{
+    namespace
+    {
+        Instruction instructionFrom (const juce::var& member)
+        {
+            return { member["action"].toString(), member["msg1"].toString(), member["msg2"].toString() };
+        }
+
+        void logInstruction (const juce::String& name, const Instruction& instruction)
+        {
+            plog ("*** " + name + " action = " + instruction.action + ", msg1 = " + instruction.msg1
+                  + ", msg2 = " + instruction.msg2);
+        }
+
+        void logNotConnectedInfo (const juce::var& document)
+        {
+            if (auto* items = document["notconinfo"].getArray())
+                for (auto& item : *items)
+                    logInstruction ("notconinfo", instructionFrom (item));
+        }
+
+        bool userAgreesToRunOffline (OnlinePrompts& prompts)
+        {
+            return prompts.askOkCancel ("You do not have an internet connection",
+                                        "Do you want to continue running the Quorvane ?\n"
+                                        "Note that you will only be able to play songs that you have already downloaded");
+        }
+
+        void readControlDocument (OnlinePrompts& prompts)
+        {
+            auto& user = userState();
+            user.gAuthUrl = DeploymentConfig::defaultLoginEndpoint();
+
+            const auto body = HttpGet::readText (DeploymentConfig::storageBase() + "zorlplayer_control.json");
+            if (! body.has_value())
+            {
+                plog ("*** control document not available - keeping the default login endpoint");
+                return;
+            }
+
+            const auto document = parseControlDocument (*body, user.gProgramVersion);
+            user.gAuthUrl = document.authUrl;
+            plog ("*** gAuthUrl = " + user.gAuthUrl);
+            logNotConnectedInfo (juce::JSON::parse (*body));
+            if (document.instruction.has_value())
+            {
+                logInstruction (user.gProgramVersion, *document.instruction);
+                applyInstruction (*document.instruction, prompts);
+            }
+        }
+    }
+
+    bool isPingAnswer (const juce::String& text)
+    {
+        return juce::StringArray::fromLines (text)[0].equalsIgnoreCase ("ok");
+    }
+
+    bool pingServer()
+    {
+        const auto answer = HttpGet::readText (DeploymentConfig::storageBase() + "kestrumping.txt");
+        return answer.has_value() && isPingAnswer (*answer);
+    }
+
+    ControlDocument parseControlDocument (const juce::String& body, const juce::String& programVersion)
+    {
+        juce::var document;
+        if (juce::JSON::parse (body, document).failed())
+            plog ("*** control document is not valid JSON");
+
+        ControlDocument result;
+        result.authUrl = document["auth_url"].toString();
+        const auto member = document[juce::Identifier (programVersion)];
+        if (member.isObject())
+            result.instruction = instructionFrom (member);
+        return result;
+    }
+
+    void applyInstruction (const Instruction& instruction, OnlinePrompts& prompts)
+    {
+        if (! instruction.isShowMessage() && ! instruction.isForceUpgrade())
+            return;
+
+        prompts.showWarning (instruction.msg1, instruction.msg2);
+        if (instruction.isForceUpgrade())
+            prompts.exitProcess (0);
+    }
+
+    void runAtStartup (OnlinePrompts& prompts)
+    {
+        auto& user = userState();
+        user.gHaveNetworkConnection = pingServer();
+        plog ("*** gHaveNetworkConnection = " + juce::String ((int) user.gHaveNetworkConnection));
+
+        if (user.gHaveNetworkConnection)
+        {
+            readControlDocument (prompts);
+            return;
+        }
+
+        if (! userAgreesToRunOffline (prompts))
+        {
+            plog ("*** User doesn't want to continue without a connection - quitting");
+            prompts.exitProcess (exitCodeDeclinedOffline);
+        }
+    }
+}

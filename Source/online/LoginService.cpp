@@ -1,0 +1,142 @@
+#include "LoginService.h"
+#include "RemoteSongList.h"
+#include "UserState.h"
+#include "app/PlayerLog.h"
+
+LoginService::LoginService (juce::PropertiesFile& s, CredentialStore& c, OnlinePrompts& p)
+    : settings (s), credentials (c), prompts (p)
+{
+}
+
+int LoginService::doUserLogin (const juce::String& userName, const juce::String& password, bool isAutoLogin)
+{
+    if (! userState().gHaveNetworkConnection)
+        return LoginProtocol::notConnected;
+
+    // The address carries the password: it is never logged.
+    juce::StringPairArray headers;
+    int statusCode = 0;
+    auto stream = LoginProtocol::requestUrl (userState().gAuthUrl, userName, password)
+                      .createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                              .withConnectionTimeoutMs (LoginProtocol::requestTimeoutMs)
+                                              .withResponseHeaders (&headers)
+                                              .withStatusCode (&statusCode));
+    plog ("*** login statusCode = " + juce::String (statusCode));
+    if (stream == nullptr)
+        return LoginProtocol::unreachable;
+
+    const auto answer = LoginProtocol::parseAnswer (stream->readEntireStreamAsString());
+    takeAnswerFlags (answer);
+    const int result = answer.succeeded() ? loginSucceeded (userName, password, answer)
+                                          : loginRefused (answer, isAutoLogin);
+    plog ("*** doUserLogin result = " + juce::String (result));
+    return result;
+}
+
+void LoginService::takeAnswerFlags (const LoginProtocol::Answer& answer)
+{
+    auto& user = userState();
+    user.gUserName = answer.userName;
+    user.gScoreGroup1 = answer.scoreGroup1;
+    user.gScoreGroup2 = answer.scoreGroup2;
+    user.gCap1 = answer.cap1;
+    user.gCap2 = answer.cap2;
+    user.gCap3 = answer.cap3;
+}
+
+int LoginService::loginSucceeded (const juce::String& userName, const juce::String& password,
+                                  const LoginProtocol::Answer& answer)
+{
+    const int level = answer.level();
+    settings.setValue (userNameKey, userName);
+    settings.setValue (userLevelKey, level);
+    settings.removeValue (legacyPasswordKey);
+    settings.saveIfNeeded();
+    if (! credentials.store (userName, password))
+        plog ("*** no credential store - the password is not kept");
+
+    RemoteSongList::fetchSongList (prompts);
+    if (onLoggedIn)
+        onLoggedIn();
+    return level;
+}
+
+int LoginService::loginRefused (const LoginProtocol::Answer& answer, bool isAutoLogin)
+{
+    if (answer.status.isNotEmpty() && answer.error.isNotEmpty())
+    {
+        if (isAutoLogin)
+        {
+            showAlertBlockingTimers ("It was not possible to login using the saved details",
+                                     "Please login using the 'Login' button");
+            doUserLogout();
+        }
+        else
+        {
+            prompts.showWarning (answer.status, answer.error);
+        }
+    }
+    else
+    {
+        showAlertBlockingTimers ("Sorry - could not access the login service.", "Please check your internet connection.");
+    }
+    return LoginProtocol::refused;
+}
+
+void LoginService::showAlertBlockingTimers (const juce::String& title, const juce::String& text)
+{
+    userState().gShowingAlert = true;
+    prompts.showWarning (title, text);
+    userState().gShowingAlert = false;
+}
+
+int LoginService::getUserLevel (bool askUser, bool tryStored)
+{
+    auto& user = userState();
+    if (user.gUserLevel >= 0)
+        return user.gUserLevel;
+
+    const auto storedName = settings.getValue (userNameKey);
+    const auto storedPassword = storedName.isNotEmpty() ? credentials.lookup (storedName) : juce::String();
+    if (tryStored && storedName.isNotEmpty() && storedPassword.isNotEmpty())
+    {
+        user.gUserLevel = doUserLogin (storedName, storedPassword, true);
+        return user.gUserLevel;
+    }
+
+    return askUser ? loginFromDialog() : user.gUserLevel;
+}
+
+int LoginService::loginFromDialog()
+{
+    auto& user = userState();
+    for (;;)
+    {
+        int result = LoginProtocol::refused;
+        const bool pressedOk = prompts.runLoginDialog ([&] (const juce::String& name, const juce::String& password)
+                                                       { result = doUserLogin (name, password, false); });
+        if (! pressedOk)
+            return user.gUserLevel;
+        if (result >= 0)
+        {
+            user.gUserLevel = result;
+            return result;
+        }
+    }
+}
+
+int LoginService::doUserLogout()
+{
+    credentials.remove (settings.getValue (userNameKey));
+    settings.removeValue (userNameKey);
+    settings.removeValue (legacyPasswordKey);
+    settings.removeValue (userLevelKey);
+    settings.saveIfNeeded();
+    userState().gUserLevel = -1;
+    return -1;
+}
+
+juce::String LoginService::loginStatusText (int level)
+{
+    return LoginProtocol::loginStatusText (level, userState().gUserName);
+}

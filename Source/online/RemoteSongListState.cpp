@@ -1,0 +1,7 @@
+#include "RemoteSongListState.h"
+
+RemoteSongListState& remoteSongListState()
+{
+    static RemoteSongListState state;
+    return state;
+}

@@ -1,0 +1,167 @@
+#include "SongDownloader.h"
+#include "DeploymentConfig.h"
+#include "DownloadState.h"
+#include "HttpGet.h"
+#include "LoginProtocol.h"
+#include "LoginService.h"
+#include "SongFileNames.h"
+#include "app/AppFolders.h"
+#include "app/PlayerLog.h"
+
+SongDownloader::SongDownloader (DownloadHost& h, OnlinePrompts& p, juce::PropertiesFile* s)
+    : host (h), prompts (p), settings (s)
+{
+}
+
+SongDownloader::~SongDownloader()
+{
+    if (backgroundThread != nullptr)
+        backgroundThread->stopThread (10000);
+}
+
+bool SongDownloader::downloadSongFromServer (const SongRow& row, bool doDownload, bool isSongLibrary, int songType,
+                                             bool showProgress, bool showAlert)
+{
+    if (isSongLibrary && row.songStatus == 2)
+    {
+        plog ("status == 2 - don't download again !!!");
+        return true;
+    }
+
+    const auto urlValue = isSongLibrary ? row.songPath
+                                        : SongFileNames::urlValueFromSongFileText (juce::File (row.songPath).loadFileAsString());
+    const auto movieName = SongFileNames::movieNameFromUrl (urlValue);
+    const auto metaName = SongFileNames::metadataNameFor (row.songId);
+    const auto songsFolder = AppFolders::getSongsFolder();
+
+    if (! doDownload)
+        return SongFileNames::isPlainFileName (movieName) && songsFolder.getChildFile (movieName).existsAsFile();
+
+    // A set-list row number means nothing to the library: it finds the song's row itself.
+    const bool result = downloadSong (songType, movieName, metaName, DeploymentConfig::storageBase(), songsFolder,
+                                      isSongLibrary ? row.row : -1, showProgress, showAlert);
+    if (result)
+        sendDownloadLog (row.songId);
+    return result;
+}
+
+bool SongDownloader::downloadSong (int songType, const juce::String& movieName, const juce::String& metaName,
+                                   const juce::String& sourceBase, const juce::File& destBase, int row,
+                                   bool showProgress, bool showAlert)
+{
+    auto& state = downloadState();
+    if (! SongFileNames::isPlainFileName (movieName) || ! SongFileNames::isPlainFileName (metaName))
+    {
+        plog ("*** refused to download outside the songs folder: " + movieName + " / " + metaName);
+        state.gDownloadInProgress = false;
+        if (showProgress)
+            reportIncomplete();
+        else
+            host.setSongStatus (row, 1);
+        return false;
+    }
+
+    DownloadJob job;
+    job.remoteSongPath = sourceBase + movieName;
+    job.remoteMetaPath = sourceBase + metaName;
+    job.destFilePath = destBase.getChildFile (movieName);
+    job.destMetaPath = destBase.getChildFile (metaName);
+    job.songMetaPath = job.destMetaPath;
+    job.owner = &host;
+    job.row = row;
+
+    if (songAlreadyPresent (job.destMetaPath))
+    {
+        plog ("Song file exists - returning true");
+        if (! showProgress)
+            state.gDownloadInProgress = false;
+        return true;
+    }
+
+    state.songDownloaded = false;
+    if (showProgress)
+        return runModal (progressTitle (songType, movieName), std::move (job), showAlert);
+
+    if (backgroundThread != nullptr)
+        backgroundThread->stopThread (10000);
+    backgroundThread = std::make_unique<SongDownloadBackgroundThread> (std::move (job), prompts);
+    backgroundThread->startThread();
+    return true;
+}
+
+bool SongDownloader::songAlreadyPresent (const juce::File& songMetaFile) const
+{
+    if (! songMetaFile.existsAsFile())
+        return false;
+    const auto movieName = SongFileNames::movieNameFromSongFileText (songMetaFile.loadFileAsString());
+    return SongFileNames::isPlainFileName (movieName)
+        && songMetaFile.getParentDirectory().getChildFile (movieName).existsAsFile();
+}
+
+bool SongDownloader::runModal (const juce::String& title, DownloadJob job, bool showAlert)
+{
+    auto& state = downloadState();
+    const auto movieFile = job.destFilePath;
+    progressThread = std::make_unique<SongDownloadThreadWithProgress> (title, std::move (job));
+    const bool ranToEnd = progressThread->runThread();
+
+    if (ranToEnd && state.songDownloaded)
+    {
+        if (showAlert && state.gNumFreeSongsToDownload == 0)
+        {
+            if (state.gNumFreeSongs > 1)
+                prompts.showWarningAsync ("Songs downloaded and installed", "The songs should now appear in the playlist");
+            else
+                prompts.showWarningAsync ("Song downloaded and installed", "The song should now appear in the playlist");
+        }
+        state.gDownloadInProgress = false;
+        return true;
+    }
+
+    reportIncomplete();
+    if (! ranToEnd)
+    {
+        movieFile.moveToTrash();
+        movieFile.deleteFile();
+    }
+    return false;
+}
+
+void SongDownloader::reportIncomplete()
+{
+    prompts.showWarningAsync ("Song download did not complete", "The download process failed or was cancelled");
+    downloadState().gDownloadInProgress = false;
+}
+
+juce::String SongDownloader::progressTitle (int songType, const juce::String& movieName)
+{
+    const auto& state = downloadState();
+    if (songType != freeSong)
+        return "Downloading song " + movieName + " from server...";
+    if (state.gNumFreeSongs > 1)
+        return "Downloading free song " + juce::String (state.gNumFreeSongs - state.gNumFreeSongsToDownload)
+               + " of " + juce::String (state.gNumFreeSongs) + " from server...";
+    return "Downloading free song from server...";
+}
+
+juce::URL SongDownloader::downloadLogUrl (const juce::String& storedUserName, const juce::String& songId)
+{
+    const auto user64 = storedUserName.isNotEmpty() ? LoginProtocol::base64 (storedUserName)
+                                                    : juce::String ("bm91c2VyCg==");
+    return juce::URL (DeploymentConfig::downloadLogAddress())
+        .withParameter ("username64", user64)
+        .withParameter ("songid", songId)
+        .withParameter ("playertype", "zorl");
+}
+
+void SongDownloader::sendDownloadLog (const juce::String& songId)
+{
+    const auto user = settings != nullptr ? settings->getValue (LoginService::userNameKey) : juce::String();
+    auto response = HttpGet::open (downloadLogUrl (user, songId), 1000);
+    if (response.stream == nullptr)
+    {
+        plog ("createInputStream failed !");
+        return;
+    }
+    plog ("*** download log answer: " + response.stream->readEntireStreamAsString());
+}

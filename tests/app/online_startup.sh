@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Starts the real program against the local song service (or against nothing, for offline)
+# and checks the exit codes and alerts of the connectivity check, the control document and
+# the song list at start-up.
+set -euo pipefail
+
+app=${QV_APP:?QV_APP must name the program}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+service_data=$work/service
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    "$root/tools/song-service/stop" --data "$service_data" || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+main_title="ZORL Quorvane 4.0.0"
+
+fresh_home() {
+    export HOME=$work/home-$1 XDG_CONFIG_HOME=$work/home-$1/.config XDG_DATA_HOME=$work/home-$1/.local/share XDG_CACHE_HOME=$work/home-$1/.cache
+    songs=$HOME/Music/QuorvaneMusic
+    mkdir -p "$songs"
+}
+
+start_app() {
+    "$app" >/dev/null 2>&1 &
+    pid=$!
+    main_window_seen=0
+}
+
+# Waits for a window while noting whether the main window showed up meanwhile.
+wait_for_window() {   # name, seconds
+    for _ in $(seq 1 $(( $2 * 5 ))); do
+        xdotool search --name "$main_title" >/dev/null 2>&1 && main_window_seen=1
+        xdotool search --name "$1" >/dev/null 2>&1 && return 0
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.2
+    done
+    return 1
+}
+
+press() {   # window name, key
+    local id
+    id=$(xdotool search --name "$1" | tail -n 1)
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key --window "$id" "$2"
+    xdotool key "$2" 2>/dev/null || true
+}
+
+exit_code_of_app() {   # seconds
+    for _ in $(seq 1 $(( $1 * 5 ))); do
+        xdotool search --name "$main_title" >/dev/null 2>&1 && main_window_seen=1
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    local rc=0
+    wait "$pid" || rc=$?
+    pid=""
+    echo "$rc"
+}
+
+stop_app() {
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    pid=""
+}
+
+log_text() { cat "$HOME"/Music/logs/hxr_test_*.log 2>/dev/null | tr -d '\r'; }
+
+echo "offline, cancel: ends with 234 before the window"
+fresh_home cancel
+export QV_STORAGE_BASE=http://127.0.0.1:9/bucket/
+start_app
+wait_for_window "You do not have an internet connection" 60 || fail "no offline question"
+press "You do not have an internet connection" Escape
+rc=$(exit_code_of_app 30)
+[ "$rc" = 234 ] || fail "cancel ended with $rc, not 234"
+[ "$main_window_seen" = 0 ] || fail "the main window was shown before the exit"
+
+echo "offline, ok, no local song list: alert, then 234"
+fresh_home nolist
+start_app
+wait_for_window "You do not have an internet connection" 60 || fail "no offline question"
+press "You do not have an internet connection" Return
+wait_for_window "You do not have a connection and there is no song library file." 30 || fail "no 'no song library file' alert"
+press "You do not have a connection and there is no song library file." Return
+rc=$(exit_code_of_app 30)
+[ "$rc" = 234 ] || fail "no song list offline ended with $rc, not 234"
+
+echo "offline, ok, with a local song list: starts offline"
+fresh_home offline
+echo '[{"songId": "sqzm0089_0301", "url": "songs/sqzm0089_0301.qzm"}]' > "$songs/song_list_qzm.json"
+start_app
+wait_for_window "You do not have an internet connection" 60 || fail "no offline question"
+press "You do not have an internet connection" Return
+wait_for_window "$main_title" 60 || fail "no main window after 'ok'"
+log_text | grep -q '^\*\*\* gHaveNetworkConnection = 0' || fail "the log does not say offline"
+stop_app
+
+echo "online: the local song service"
+"$root/tools/song-service/start" --data "$service_data" --port 0 --lists-only >/dev/null
+port=$(cat "$service_data/service.port")
+export QV_STORAGE_BASE=http://127.0.0.1:$port/bucket/
+control=$service_data/bucket/zorlplayer_control.json
+
+echo "online, force_upgrade for this version: alert, then 0 before the window"
+fresh_home upgrade
+echo '{"v4.0.0": {"action": "force_upgrade", "msg1": "Please upgrade", "msg2": "This version has ended"}}' > "$control"
+start_app
+wait_for_window "Please upgrade" 60 || fail "no force_upgrade alert"
+press "Please upgrade" Return
+rc=$(exit_code_of_app 30)
+[ "$rc" = 0 ] || fail "force_upgrade ended with $rc, not 0"
+[ "$main_window_seen" = 0 ] || fail "the main window was shown despite force_upgrade"
+
+echo "online, force_upgrade for another version, show_message for this one"
+fresh_home message
+echo '{"v3.0.0": {"action": "force_upgrade", "msg1": "Old", "msg2": "x"}, "v4.0.0": {"action": "sHoW_mEsSaGe", "msg1": "Hello players", "msg2": "B"}}' > "$control"
+start_app
+wait_for_window "Hello players" 60 || fail "no show_message alert"
+xdotool search --name "Old" >/dev/null 2>&1 && fail "another version's instruction was shown"
+press "Hello players" Return
+wait_for_window "$main_title" 60 || fail "no main window after show_message"
+log_text | grep -q '^\*\*\* gAuthUrl = $' || fail "the login endpoint is not empty without auth_url"
+[ -s "$songs/song_list_qzm.json" ] || fail "no local copy of the song list"
+stop_app
+
+echo PASS

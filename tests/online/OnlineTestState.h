@@ -1,0 +1,22 @@
+#pragma once
+#include "online/DownloadState.h"
+#include "online/RemoteSongListState.h"
+#include "online/UserState.h"
+#include "app/AppShellState.h"
+#include "song/SongListState.h"
+
+/** Every process-wide state the online services touch, reset before and after a test. */
+struct OnlineTestState
+{
+    OnlineTestState() { resetAll(); }
+    ~OnlineTestState() { resetAll(); }
+
+    static void resetAll()
+    {
+        userState().reset();
+        remoteSongListState().reset();
+        downloadState().reset();
+        appShell().reset();
+        songListState().reset();
+    }
+};

@@ -1,0 +1,119 @@
+#!/usr/bin/env node
+// Fills a song service's bucket folder: ping file, control document, song lists and a demo
+// catalogue of songs built by `qzm build` from synthesised stems.
+//
+//   node catalogue.js BUCKETDIR QZM [--lists-only]
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+
+const sampleRate = 44100;
+
+const songs = [
+  { id: 'sqzm0089_0301', title: 'Free Demo Song', artist: 'The Loopback Band', key: 'A', genre: 'Rock', decade: '2020s',
+    seconds: 12, notes: [110, 220, 330], sections: [['Intro', 0], ['Verse', 4], ['Chorus', 8]] },
+  { id: 'sqzm0090_0301', title: 'Basic Groove', artist: 'Demo Players', key: 'D', genre: 'Funk', decade: '1970s',
+    seconds: 10, notes: [73.4, 146.8, 293.7], sections: [['Intro', 0], ['Groove', 5]] },
+  { id: 'sqzm0091_0301', title: 'Pro Ballad', artist: 'Demo Players', key: 'G', genre: 'Pop', decade: '1980s',
+    seconds: 10, notes: [98, 196, 392], sections: [['Intro', 0], ['Verse', 3], ['Outro', 7]] },
+];
+const stemNames = ['Click', 'Bass', 'Keys'];
+
+function wavBytes(frequency, seconds, clicks) {
+  const frames = Math.round(seconds * sampleRate);
+  const data = Buffer.alloc(frames * 4);
+  for (let i = 0; i < frames; ++i) {
+    const t = i / sampleRate;
+    const value = clicks ? (t % 0.5 < 0.01 ? 0.5 : 0) : 0.25 * Math.sin(2 * Math.PI * frequency * t);
+    const sample = Math.round(value * 32767);
+    data.writeInt16LE(sample, i * 4);
+    data.writeInt16LE(sample, i * 4 + 2);
+  }
+  const header = Buffer.alloc(44);
+  header.write('RIFF', 0); header.writeUInt32LE(36 + data.length, 4); header.write('WAVE', 8);
+  header.write('fmt ', 12); header.writeUInt32LE(16, 16); header.writeUInt16LE(1, 20); header.writeUInt16LE(2, 22);
+  header.writeUInt32LE(sampleRate, 24); header.writeUInt32LE(sampleRate * 4, 28); header.writeUInt16LE(4, 32);
+  header.writeUInt16LE(16, 34); header.write('data', 36); header.writeUInt32LE(data.length, 40);
+  return Buffer.concat([header, data]);
+}
+
+function movieName(song) { return `${song.id}.qzm`; }
+
+function songFileText(song) {
+  const lines = [
+    'songlib.mixes.push({',
+    `'mix': '${song.title}',`,
+    `'url':"songs/${movieName(song)}",`,
+    "'vol': 200,",
+    `'len': ${song.seconds},`,
+    `'key': '${song.key}',`,
+    `'artist': '${song.artist}',`,
+    "'album': 'Loopback Sessions',",
+    `'genre': '${song.genre}',`,
+    `'decade': '${song.decade}',`,
+    "'added': '2026-01-01',",
+    `'chapName':' ${song.sections.map((s) => s[0]).join(',')}',`,
+    `'chapTime':' ${song.sections.map((s) => s[1]).join(',')}',`,
+    '',
+    `'numStems': '${stemNames.length}',`,
+    ...stemNames.map((name, i) => `'t${i + 1}': ['${name},m0,s0,q0,l50,r50'],`),
+    "'ix': 0,",
+    `'songId': '${song.id}',`,
+    "'dlen': '00:00'",
+    '',
+    '});',
+    '',
+  ];
+  return lines.join('\n') + '\n';
+}
+
+function listEntry(song) {
+  return { songId: song.id, mix: song.title, url: `songs/${movieName(song)}`, len: String(song.seconds),
+           key: song.key, artist: song.artist, album: 'Loopback Sessions', genre: song.genre,
+           decade: song.decade, dateAdded: '2026-01-01', scoreFilename: '' };
+}
+
+function buildSong(song, bucketDir, qzm) {
+  const stemDir = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-stems-'));
+  try {
+    song.notes.forEach((frequency, i) =>
+      fs.writeFileSync(path.join(stemDir, `${i + 1} ${stemNames[i]}.wav`), wavBytes(frequency, song.seconds, i === 0)));
+    execFileSync(qzm, ['build', stemDir, path.join(bucketDir, movieName(song))], { stdio: 'inherit' });
+  } finally {
+    fs.rmSync(stemDir, { recursive: true, force: true });
+  }
+  fs.writeFileSync(path.join(bucketDir, `song_${song.id}.js`), songFileText(song));
+}
+
+function writeJson(bucketDir, name, value) {
+  fs.writeFileSync(path.join(bucketDir, name), JSON.stringify(value, null, 1));
+}
+
+function writeLists(bucketDir) {
+  fs.writeFileSync(path.join(bucketDir, 'kestrumping.txt'), 'ok\n');
+  writeJson(bucketDir, 'zorlplayer_control.json', { auth_url: '{{service}}/api/login', notconinfo: [] });
+  const entries = songs.map(listEntry);
+  writeJson(bucketDir, 'song_list_qzm.json', entries);
+  writeJson(bucketDir, 'song_list_upload_test.json', []);
+  writeJson(bucketDir, 'song_list_ZORL_qzm_cap_0.json', entries.slice(0, 1));
+  writeJson(bucketDir, 'song_list_ZORL_qzm_cap_1.json', entries.slice(0, 2));
+  writeJson(bucketDir, 'song_list_ZORL_qzm_cap_2.json', entries);
+}
+
+function main() {
+  const [bucketDir, qzm] = process.argv.slice(2);
+  if (!bucketDir || (!qzm && !process.argv.includes('--lists-only'))) {
+    console.error('usage: catalogue.js BUCKETDIR QZM [--lists-only]');
+    process.exit(2);
+  }
+  fs.mkdirSync(bucketDir, { recursive: true });
+  writeLists(bucketDir);
+  if (!process.argv.includes('--lists-only'))
+    for (const song of songs)
+      if (!fs.existsSync(path.join(bucketDir, movieName(song))))
+        buildSong(song, bucketDir, qzm);
+}
+
+main();

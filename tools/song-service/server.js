@@ -1,0 +1,110 @@
+#!/usr/bin/env node
+// The local song service: a storage bucket served from a folder (GET only, like the public
+// bucket) and the web API's login and download-log endpoints. No dependencies beyond Node.js.
+//
+//   node server.js --data DIR [--port N] [--port-file FILE]
+//
+// DIR/bucket/        files served at /bucket/<name>; in *.json files "{{service}}" reads as
+//                    this server's own address (so the control document can name the login endpoint)
+// DIR/accounts.json  accounts with salted password hashes (made from the demo accounts when missing)
+// DIR/downloadlog.jsonl  one line per download-log request
+'use strict';
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+const accounts = require('./accounts');
+
+function argValue(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+
+const dataDir = path.resolve(argValue('--data', path.join(__dirname, 'data')));
+const bucketDir = path.join(dataDir, 'bucket');
+const accountsFile = path.join(dataDir, 'accounts.json');
+const downloadLogFile = path.join(dataDir, 'downloadlog.jsonl');
+const requestedPort = parseInt(argValue('--port', '8917'), 10);
+const portFile = argValue('--port-file', '');
+
+fs.mkdirSync(bucketDir, { recursive: true });
+if (!fs.existsSync(accountsFile))
+  fs.writeFileSync(accountsFile, JSON.stringify(accounts.makeDemoAccounts(), null, 2));
+
+let serviceAddress = '';
+
+function send(res, status, type, body) {
+  res.writeHead(status, { 'Content-Type': type, 'Content-Length': Buffer.byteLength(body) });
+  res.end(body);
+}
+
+// A key names a file inside the bucket folder, never outside it.
+function bucketFile(key) {
+  const file = path.resolve(bucketDir, key);
+  return file.startsWith(bucketDir + path.sep) ? file : null;
+}
+
+function serveBucket(res, key) {
+  const file = bucketFile(key);
+  if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile())
+    return send(res, 404, 'application/xml', '<Error><Code>NoSuchKey</Code></Error>');
+  if (file.endsWith('.json'))
+    return send(res, 200, 'application/json',
+                fs.readFileSync(file, 'utf8').split('{{service}}').join(serviceAddress));
+  res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': fs.statSync(file).size });
+  fs.createReadStream(file).pipe(res);
+}
+
+function decode64(text) {
+  return Buffer.from(text || '', 'base64').toString('utf8');
+}
+
+function serveLogin(res, query) {
+  const table = JSON.parse(fs.readFileSync(accountsFile, 'utf8'));
+  const answer = accounts.loginAnswer(table, decode64(query.get('username64')), decode64(query.get('password64')));
+  send(res, 200, 'application/json', JSON.stringify(answer));
+}
+
+function serveDownloadLog(res, query) {
+  const entry = { time: new Date().toISOString() };
+  for (const [key, value] of query) entry[key] = value;
+  fs.appendFileSync(downloadLogFile, JSON.stringify(entry) + '\n');
+  send(res, 200, 'text/plain', 'ok');
+}
+
+function serveWebPage(res, pathname) {
+  send(res, 200, 'text/html', '<html><body><h1>Quorvane song service</h1><p>' +
+       pathname.replace(/[<>&"]/g, '') + '</p></body></html>');
+}
+
+const server = http.createServer((req, res) => {
+  const url = new URL(req.url, 'http://localhost');
+  const pathname = decodeURIComponent(url.pathname);
+  // The login query carries the password: only the path is ever logged.
+  console.log(`${req.method} ${pathname}`);
+  if (req.method !== 'GET' && req.method !== 'HEAD')
+    return send(res, 405, 'text/plain', 'method not allowed');
+  if (pathname.startsWith('/bucket/'))
+    return serveBucket(res, pathname.slice('/bucket/'.length));
+  if (pathname === '/api/login')
+    return serveLogin(res, url.searchParams);
+  if (pathname === '/api/downloadlog')
+    return serveDownloadLog(res, url.searchParams);
+  if (pathname.startsWith('/web/'))
+    return serveWebPage(res, pathname);
+  send(res, 404, 'text/plain', 'not found');
+});
+
+server.listen(requestedPort, '127.0.0.1', () => {
+  const port = server.address().port;
+  serviceAddress = `http://127.0.0.1:${port}`;
+  if (portFile)
+    fs.writeFileSync(portFile, String(port));
+  console.log(`song service on port ${port}`);
+});
+
+function stop() {
+  server.close(() => process.exit(0));
+  setTimeout(() => process.exit(0), 1000).unref();
+}
+process.on('SIGTERM', stop);
+process.on('SIGINT', stop);
