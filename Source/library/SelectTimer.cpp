@@ -78,6 +78,8 @@ void SelectTimer::tick()
 
     bool missing = false;
     const int row = findFreeSongToDownload (missing);
+    plog ("*** selectTimer free song row = " + juce::String (row) + ", to download = "
+          + juce::String (state.gNumFreeSongsToDownload));
     if (missing)
         reportMissingFreeSong();
     else if (row >= 0)
@@ -89,5 +91,5 @@ void SelectTimer::tick()
 
     host.resetCurrentSong();
     host.showSectionsOnTimeBar();
-    setList.selectRow (setList.getSelectedRow());
+    setList.reselectCurrentRow();
 }

@@ -106,6 +106,13 @@ void SetList::songFailedToLoad (int row)
                     "\"" + title + "\" could not be loaded and was removed from the set list.");
 }
 
+void SetList::reselectCurrentRow()
+{
+    const int row = getSelectedRow();
+    showRowSelected (-1);
+    selectRow (row);
+}
+
 void SetList::selectNextRow()
 {
     const int r = getSelectedRow();

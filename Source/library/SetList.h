@@ -37,6 +37,9 @@ public:
     void selectNextRow();
     void selectPreviousRow();
 
+    /** Clears the selection and selects the selected row again, which loads its song anew. */
+    void reselectCurrentRow();
+
     /** The table's selection changed: loads the selected row, unless this class made the change. */
     void selectionChanged (int row);
 

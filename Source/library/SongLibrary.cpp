@@ -183,6 +183,7 @@ bool SongLibrary::mayDownload (const juce::String& songId)
 
 void SongLibrary::downloadSongIfAllowed (int row)
 {
+    plog ("*** downloadSongIfAllowed row = " + juce::String (row));
     auto& state = libraryState();
     if (state.gDownloadInProgress)
     {

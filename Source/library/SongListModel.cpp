@@ -6,7 +6,6 @@
 #include "app/PlayerLog.h"
 #include "online/UserState.h"
 #include "song/SongDataReader.h"
-#include "ui/SkinColours.h"
 #include "ui/UiColours.h"
 
 namespace

@@ -285,3 +285,15 @@ TEST_F (SetListFixture, ClearAsksFirst)
     EXPECT_EQ (host.questions[1], "Are you sure ? | You are about to remove all songs from your set list.");
     EXPECT_EQ (reopenSettings()->getIntValue ("playlist.length", -1), 0);
 }
+
+TEST_F (SetListFixture, ReselectingLoadsTheSelectedSongAgain)
+{
+    addSong ({ "a_0301", "A" });
+    addSong ({ "b_0301", "B" });
+    list.selectRow (1);
+
+    list.reselectCurrentRow();
+
+    EXPECT_EQ (host.loaded, juce::StringArray ({ "song_b_0301.js", "song_b_0301.js" }));
+    EXPECT_EQ (table.getSelectedRow(), 1);
+}

@@ -177,7 +177,7 @@ TEST_F (ModelTest, RowMenusHoldTheirItems)
     EXPECT_EQ (library.rowMenu().getNumItems(), 1);
     EXPECT_EQ (setListModel.rowMenu().getNumItems(), 3);
 
-    const auto menu = setListModel.rowMenu();   // the iterator keeps a reference
+    const auto menu = setListModel.rowMenu();
     juce::PopupMenu::MenuItemIterator it (menu);
     juce::StringArray texts;
     while (it.next())
