@@ -8,6 +8,7 @@
 #include "player/QuickTimeMovieComponent.h"
 #include <juce_events/juce_events.h>
 #include <atomic>
+#include <ctime>
 #include <thread>
 
 using namespace BenchSong;
@@ -103,12 +104,15 @@ static void BM_TempoAndPitchVsRubberband (benchmark::State& state)
         RenderRequest request;
         request.rate = 1.25;
         request.pitchCents = 200;
+        const auto cpuBefore = std::clock();
         const double ours = secondsOf ([&] { benchmark::DoNotOptimize (OfflineRender::render (media, request)); });
+        const double cpuSeconds = (double) (std::clock() - cpuBefore) / CLOCKS_PER_SEC;
         state.SetIterationTime (ours);
         const double playedSeconds = stemSeconds / 1.25;
         state.counters["x_real_time"] = playedSeconds / ours;
         report (state, "render at rate 1.25, +200 cents", "rubberband -3 -R", ours, theirs, 1.25);
-        reportFigure (state, "core_share_while_playing", "of one core", ours / playedSeconds, 0.15);
+        // CPU time, not wall time: the share of a core playing would take, whatever else runs.
+        reportFigure (state, "core_share_while_playing", "of one core", cpuSeconds / playedSeconds, 0.15);
     }
 }
 BENCHMARK (BM_TempoAndPitchVsRubberband)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
