@@ -125,8 +125,9 @@ namespace SongFileText
 
     double readSeconds (const juce::String& text)
     {
+        // Times are kept as floats: a number beyond their range would become infinite there.
         const double value = text.getDoubleValue();
-        return std::isfinite (value) ? value : 0.0;
+        return std::isfinite (value) && std::abs (value) <= std::numeric_limits<float>::max() ? value : 0.0;
     }
 
     juce::String formatTime (float seconds)

@@ -115,6 +115,8 @@ struct BadArgsCase
     const char* message;
 };
 
+static void PrintTo (const BadArgsCase& c, std::ostream* os) { *os << c.name; }
+
 class QzmMetaBadArgs : public testing::TestWithParam<BadArgsCase> {};
 
 TEST_P (QzmMetaBadArgs, ErrorAndNonZeroExit)
