@@ -1,4 +1,7 @@
 #pragma once
+// Fuzz targets of the song-file readers and the save. Build and run:
+//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQV_BUILD_FUZZERS=ON && cmake --build build-fuzz -j2
+//   build-fuzz/fuzz_read_metadata -max_total_time=300 -max_len=65536 CORPUS_FOLDER
 #include "song/SongLoadTarget.h"
 #include "song/SongRecordList.h"
 #include "player/SectionModelData.h"
