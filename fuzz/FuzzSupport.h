@@ -1,4 +1,8 @@
 #pragma once
+// Fuzz targets of the song-file readers and the save. Build and run:
+//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQV_BUILD_FUZZERS=ON && cmake --build build-fuzz -j2
+//   build-fuzz/fuzz_read_metadata -max_total_time=300 -max_len=65536 CORPUS_FOLDER
+#include "song/SongFileText.h"
 #include "song/SongLoadTarget.h"
 #include "song/SongRecordList.h"
 #include "player/SectionModelData.h"
@@ -10,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 /** The bytes as the song-file readers get them from a file. */
 inline juce::String fuzzText (const uint8_t* data, size_t size)
 {
-    return juce::String::createStringFromData (data, (int) size);
+    return SongFileText::decodeText (data, size);
 }
 
 /** Stops the run when a property of the readers does not hold. */

@@ -5,7 +5,7 @@
 
 namespace
 {
-    struct ColumnSpec
+    struct ColumnLayout
     {
         int id;
         const char* title;
@@ -14,7 +14,7 @@ namespace
     };
 
     // The stated widths of columns 1 to 3 are below their minimums; the header makes of them what it will.
-    constexpr ColumnSpec columnSpecs[] = {
+    constexpr ColumnLayout columnLayouts[] = {
         { CustomGridModel3::rowixColumn,     "rowix",                50, 100, 230, false },
         { CustomGridModel3::startColumn,     "Section start point",  180, 200, 300, true },
         { CustomGridModel3::finishColumn,    "Section finish point", 180, 200, 300, true },
@@ -73,10 +73,10 @@ CustomGridModel3::CustomGridModel3 (SectionGridOwner* gridOwner, QuickTimeMovieC
 
 void CustomGridModel3::addColumns (juce::TableHeaderComponent& header)
 {
-    for (auto& c : columnSpecs)
+    for (auto& c : columnLayouts)
         header.addColumn (c.title, c.id, c.width, c.minimum, c.maximum, juce::TableHeaderComponent::defaultFlags);
 
-    for (auto& c : columnSpecs)
+    for (auto& c : columnLayouts)
         if (! c.shown)
             header.setColumnVisible (c.id, false);
 }

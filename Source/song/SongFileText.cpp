@@ -180,6 +180,18 @@ namespace SongFileText
             return {};
         }
 
-        return file.loadFileAsString();
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes))
+            return {};
+        return decodeText (bytes.getData(), bytes.getSize());
+    }
+
+    juce::String decodeText (const void* data, size_t size)
+    {
+        // The framework's decoder looks one byte past a text that is only a byte-order mark;
+        // a terminating zero behind the bytes keeps that look inside the buffer.
+        juce::MemoryBlock terminated (data, size);
+        terminated.append ("", 1);
+        return juce::String::createStringFromData (terminated.getData(), (int) size);
     }
 }

@@ -71,7 +71,10 @@ namespace SongFileText
     /** All items of a comma-separated list, trimmed, as ListCursor yields them. */
     juce::StringArray splitList (const juce::String& listText);
 
-    /** Reads a whole file as text (UTF-8, or the framework's fallback decoding for other bytes);
-        empty for a missing file. */
+    /** Bytes of a song file as text: UTF-8 with or without a byte-order mark, UTF-16 with one,
+        anything else by the framework's fallback decoding. */
+    juce::String decodeText (const void* data, size_t size);
+
+    /** Reads a whole file as text by decodeText; empty for a missing file. */
     juce::String loadText (const juce::File& file);
 }

@@ -133,3 +133,20 @@ TEST (SongFileText, LoadTextOfMissingAndBinaryFiles)
     const auto text = loadText (binary);
     EXPECT_FALSE (fieldValue (text, "'mix':").has_value());
 }
+
+struct DecodeCase { std::vector<uint8_t> bytes; const char* text; };
+
+static void PrintTo (const DecodeCase& c, std::ostream* os) { *os << c.bytes.size() << " bytes"; }
+
+class DecodeText : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P (DecodeText, AsAFileIsRead)
+{
+    const auto& bytes = GetParam().bytes;
+    EXPECT_EQ (decodeText (bytes.data(), bytes.size()), juce::String::fromUTF8 (GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, DecodeText, testing::Values (
+    DecodeCase { {}, "" }, DecodeCase { { 0xef, 0xbb, 0xbf }, "" }, DecodeCase { { 0xef, 0xbb, 0xbf, 'a' }, "a" },
+    DecodeCase { { 'x' }, "x" }, DecodeCase { { 0xc3, 0xa9 }, "\xc3\xa9" }, DecodeCase { { 0xe9, 'a' }, "\xc3\xa9" "a" },
+    DecodeCase { { 0xff, 0xfe, 'h', 0, 'i', 0 }, "hi" }));
