@@ -11,6 +11,13 @@ void DownloadState::reset()
     gNumFreeSongsToDownload = 1;
 }
 
+std::optional<juce::String> DownloadState::takeStatusHeaderUpdate()
+{
+    if (! headerUpdateRequested.exchange (false))
+        return std::nullopt;
+    return juce::String (lastReportedPercentage.load()) + "% Downloaded";
+}
+
 DownloadState& downloadState()
 {
     static DownloadState state;

@@ -1,5 +1,7 @@
 #pragma once
+#include <juce_core/juce_core.h>
 #include <atomic>
+#include <optional>
 
 /** Process-wide state of song downloads. The worker threads write these while the
     message thread reads them for display, hence the atomics. */
@@ -14,6 +16,11 @@ struct DownloadState
     int gNumFreeSongsToDownload = 1;
 
     void reset();
+
+    /** For the main component's asynchronous update: the library's Status header text
+        (the last announced whole percent + "% Downloaded") when a background download asked for it since the
+        last call, and nothing otherwise. Clears the request. */
+    std::optional<juce::String> takeStatusHeaderUpdate();
 };
 
 DownloadState& downloadState();

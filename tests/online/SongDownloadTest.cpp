@@ -154,8 +154,12 @@ namespace
         EXPECT_EQ (host.arrivedSongFiles[0], songs().getChildFile ("song_sqzm0089_0301.js"));
         EXPECT_GE (host.percentageCalls.load(), 10);
         EXPECT_LE (host.percentageCalls.load(), 100);
-        EXPECT_TRUE (downloadState().headerUpdateRequested.load());
         EXPECT_EQ (downloadState().gDownloadPercentage.load(), 100);
+        const auto header = downloadState().takeStatusHeaderUpdate();
+        ASSERT_TRUE (header.has_value());
+        EXPECT_TRUE (header->endsWith ("% Downloaded"));
+        EXPECT_LT (header->getIntValue(), 100);   // the final 100 is not announced
+        EXPECT_FALSE (downloadState().takeStatusHeaderUpdate().has_value());
         EXPECT_TRUE (prompts.alerts.empty());
         EXPECT_EQ (songs().getNumberOfChildFiles (juce::File::findFiles, "tmp*"), 0);
     }
