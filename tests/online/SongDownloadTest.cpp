@@ -102,6 +102,23 @@ namespace
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
     }
 
+    TEST (TransferLoop, LeftOverTemporaryFileNeitherCorruptsNorGetsLost)
+    {
+        TestHome home;
+        const auto folder = home.path().getChildFile ("copy");
+        folder.createDirectory();
+        const auto leftOver = folder.getChildFile ("tmp_movie.qzm.tmp");
+        leftOver.replaceWithText ("junk from an earlier run");
+        const auto bytes = movieBytes (3 * HttpGet::blockSize);
+        juce::MemoryInputStream in (bytes, false);
+
+        ASSERT_TRUE (HttpGet::copyToFile (in, folder.getChildFile ("movie.qzm")));
+        juce::MemoryBlock written;
+        folder.getChildFile ("movie.qzm").loadFileAsData (written);
+        EXPECT_EQ (written, bytes);
+        EXPECT_EQ (leftOver.loadFileAsString(), "junk from an earlier run");
+    }
+
     class DownloadAgainstService : public ::testing::Test
     {
     protected:
