@@ -1,9 +1,30 @@
 #pragma once
 #include <juce_gui_extra/juce_gui_extra.h>
+#include "ButtonDispatcher.h"
+#include "DesignLayout.h"
+#include "PlayerHost.h"
+#include "VideoWindowControls.h"
+#include "ViewPlaceholder.h"
+#include "ViewSwitcher.h"
+#include "engine/AudioOutput.h"
+#include "player/MyTimeSlider.h"
+#include "player/MyTimeSliderLookAndFeel.h"
+#include "player/PlayerController.h"
+#include "player/QuickTimeWindowWithFileBrowser3.h"
+#include "player/SectionGridComponent.h"
+#include "ui/CustomArrowButton.h"
+#include "ui/CustomLookAndFeel.h"
+#include "ui/MenuTextButton.h"
+#include "ui/MySliderLookAndFeel.h"
+#include "ui/TunerComponent.h"
 
 /** Owns every control, model, timer and thread of the player and wires them together;
     the behaviour of each feature lives in the class of its subsystem. */
-class MainComponent : public juce::Component
+class MainComponent : public juce::Component,
+                      public juce::Button::Listener,
+                      public juce::Slider::Listener,
+                      public juce::TextEditor::Listener,
+                      public juce::ChangeListener
 {
 public:
     MainComponent();
@@ -24,16 +45,172 @@ public:
     /** The initial size from the main display's area: 1160 x 770 when it fits, else the same proportion. */
     static juce::Rectangle<int> initialSize (juce::Rectangle<int> displayArea);
 
+    /** Loads a song from its metadata file as selecting its set-list row does, stopped at its start. */
+    void loadSong (const juce::File& songDataFile);
+
+    void hideViewControls();
+    void showViewControls();
+    void selectView (int view);
+
+    /** A direct child by component name and, for shared names, its text (tests, scripts). */
+    juce::Component* findControl (const juce::String& name, const juce::String& text = {}) const;
+
+    const DesignLayout& getLayout() const { return layout; }
+    MyTimeSlider& getTimeBar() { return timeBar; }
+    SectionGridComponent& getSectionGrid() { return *sectionGrid; }
+
     void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    void buttonClicked (juce::Button*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void textEditorTextChanged (juce::TextEditor&) override;
+    void textEditorReturnKeyPressed (juce::TextEditor&) override;
+    void textEditorFocusLost (juce::TextEditor&) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
 private:
+    //==============================================================================
     void showStartupNotice();
     void chooseInitialSize();
+    void buildControls();
+    void buildPlayer();
+    void registerViews();
+    void placeControls();
+    void buildDispatcher();
+    void openSongFromEnvironment();
 
+    ViewSwitcher::Conditions viewConditions() const;
+    void showLibrary();
+    void showPlayerView();
+    void showFeedback();
+    void confirmReset();
+    void resetAndQuit();
+    void showTimeCalculator();
+    void updateTimeCalculator (juce::TextEditor& changed);
+    void updateRateAndPitchDisplays();
+    void onEngineMissing (const juce::StringArray& missing);
+    SongDataFields songDataFields() const;
+
+    void paintPanel (juce::Graphics&, juce::Rectangle<int> design) const;
+    void paintCaption (juce::Graphics&, const juce::String& text, juce::Rectangle<int> design,
+                       juce::Colour colour = juce::Colours::white, float height = 14.0f) const;
+    void paintCentredCaption (juce::Graphics&, const juce::String& text, juce::Rectangle<int> design) const;
+
+    template <typename ControlType>
+    ControlType& add (std::unique_ptr<ControlType> control);
+    MenuTextButton& addMenuButton (const juce::String& name, const juce::String& text);
+    juce::DrawableButton& addImageButton (const juce::String& name, const juce::String& face);
+    juce::TextButton& addTextButton (const juce::String& name, const juce::String& tooltip);
+    juce::Label& addLabel (const juce::String& name, const juce::String& text);
+    juce::TextEditor& addEditor (const juce::String& name, const juce::String& text = {});
+
+    //==============================================================================
     std::unique_ptr<juce::AlertWindow> startupNotice;
     juce::ApplicationProperties appProperties;
     juce::PropertiesFile* props = nullptr;
     std::unique_ptr<juce::FileChooser> fileChooser;
+
+    CustomLookAndFeel lookAndFeel;
+    MySliderLookAndFeel volumeLook;
+    MyTimeSliderLookAndFeel timeBarLook;
+    juce::TooltipWindow tooltips { this };
+
+    /** Every control, in creation order; deleted in reverse. */
+    std::vector<std::unique_ptr<juce::Component>> owned;
+    std::vector<std::pair<juce::Label*, float>> labelFonts;   ///< font height on the design canvas
+
+    // Left column
+    MenuTextButton* playerButton = nullptr;
+    MenuTextButton* libraryButton = nullptr;
+    MenuTextButton* scoreButton = nullptr;
+    MenuTextButton* tutorialsButton = nullptr;
+    MenuTextButton* tunerButton = nullptr;
+    MenuTextButton* helpButton = nullptr;
+    MenuTextButton* convertButton = nullptr;
+    MenuTextButton* settingsButton = nullptr;
+    MenuTextButton* feedbackButton = nullptr;
+    MenuTextButton* switchSongListButton = nullptr;
+    MenuTextButton* uploadButton = nullptr;
+    MenuTextButton* publishButton = nullptr;
+    MenuTextButton* resetAndQuitButton = nullptr;
+    MenuTextButton* videoButton = nullptr;
+    MenuTextButton* switchViewButton = nullptr;
+    MenuTextButton* fixedWindowButton = nullptr;
+    MenuTextButton* floatingWindowButton = nullptr;
+    MenuTextButton* hideVideoButton = nullptr;
+    MenuTextButton* showVideoButton = nullptr;
+    MenuTextButton* bandButton = nullptr;
+    MenuTextButton* setlistButton = nullptr;
+
+    // Transport, rate, pitch and master volume
+    juce::DrawableButton* previousSongButton = nullptr;
+    juce::DrawableButton* stopButton = nullptr;
+    juce::DrawableButton* playButton = nullptr;
+    juce::DrawableButton* nextSongButton = nullptr;
+    juce::DrawableButton* repeatButton = nullptr;
+    juce::DrawableButton* pitchPanel = nullptr;
+    juce::DrawableButton* pitchDownButton = nullptr;
+    juce::DrawableButton* pitchUpButton = nullptr;
+    juce::Label* pitchDisplay = nullptr;
+    juce::DrawableButton* ratePanel = nullptr;
+    juce::DrawableButton* rateDownButton = nullptr;
+    juce::DrawableButton* rateUpButton = nullptr;
+    juce::Label* rateDisplay = nullptr;
+    juce::DrawableButton* masterMuteButton = nullptr;
+    juce::Slider* volumeSlider = nullptr;
+    juce::DrawableButton* volumeDownButton = nullptr;
+    juce::DrawableButton* volumeUpButton = nullptr;
+    juce::Label* positionLabel = nullptr;
+    juce::Label* remainingLabel = nullptr;
+    MyTimeSlider timeBar;
+
+    // Player, Band and Set List views
+    CustomArrowButton* leftArrow = nullptr;
+    CustomArrowButton* rightArrow = nullptr;
+    juce::DrawableButton* clearPlaylistButton = nullptr;
+    juce::DrawableButton* addSongsButton = nullptr;
+    juce::DrawableButton* resetSongButton = nullptr;
+    juce::DrawableButton* saveSongButton = nullptr;
+    juce::TextEditor* fromSectionField = nullptr;
+    juce::TextEditor* toSectionField = nullptr;
+    juce::TextEditor* loopSectionField = nullptr;
+    juce::TextEditor* countInField = nullptr;
+
+    // Score and tutorial views
+    MenuTextButton* autoscrollButton = nullptr;
+    MenuTextButton* customTutorialButton = nullptr;
+    MenuTextButton* tutorialLinksButton = nullptr;
+    juce::TextEditor* scoreUrlField = nullptr;
+
+    // Administrator's song list editor and time calculator
+    juce::TextButton* showSet1Button = nullptr;
+    juce::TextButton* showSet2Button = nullptr;
+    juce::TextEditor* totalSecondsField = nullptr;
+    juce::TextEditor* minutesField = nullptr;
+    juce::TextEditor* secondsField = nullptr;
+    std::vector<juce::Component*> timeCalculatorControls;
+    std::vector<juce::TextEditor*> songDataEditors;
+    juce::TextButton* addRowButton = nullptr;
+    juce::TextButton* delRowButton = nullptr;
+    juce::TextButton* saveToFileButton = nullptr;
+    std::vector<juce::Component*> administratorEditor;
+
+    // Player
+    AudioOutput audioOutput;
+    std::unique_ptr<QuickTimeWindowWithFileBrowser3> movieWindow;
+    QuickTimeMovieComponent* qtComponent1 = nullptr;
+    std::unique_ptr<PlayerHost> playerHost;
+    std::unique_ptr<SectionGridComponent> sectionGrid;
+    std::unique_ptr<PlayerController> playerController;
+    std::unique_ptr<TunerComponent> tuner;
+
+    ViewSwitcher views;
+    DesignLayout layout;
+    ButtonDispatcher dispatcher;
+    VideoWindowControls videoControls;
+    bool plainBackground = false;   ///< the time calculator's state: background only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -1,4 +1,5 @@
 #include "FfmpegTrackDecoder.h"
+#include "app/PlayerLog.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace
@@ -111,8 +112,9 @@ FfmpegTrackDecoder::FfmpegTrackDecoder (const Track& t, Ffmpeg::InputPtr in, Ffm
 
 void FfmpegTrackDecoder::fail (const juce::String& why)
 {
+    // Readers only see a short read; the reason goes to the log.
     failed = true;
-    errorText = "track stream " + juce::String (track.streamIndex) + " of \"" + track.file.getFileName() + "\": " + why;
+    plog ("*** decoding stream " + juce::String (track.streamIndex) + " of \"" + track.file.getFullPathName() + "\" failed: " + why);
 }
 
 bool FfmpegTrackDecoder::seek (juce::int64 samplePos)
@@ -139,7 +141,6 @@ bool FfmpegTrackDecoder::seek (juce::int64 samplePos)
     expectedNextFrame = target;
     frameOffset = frameLength = 0;
     sentEndOfStream = decoderDrained = failed = false;
-    errorText.clear();
     return true;
 }
 

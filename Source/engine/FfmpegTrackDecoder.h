@@ -28,10 +28,6 @@ public:
     bool seek (juce::int64 samplePos) override;
     int read (float* const* dest, int numSamples) override;
 
-    /** True once a read stopped because of damaged or missing data rather than the track's end. */
-    bool hasFailed() const { return failed; }
-    juce::String getError() const { return errorText; }
-
 private:
     FfmpegTrackDecoder (const Track&, Ffmpeg::InputPtr, Ffmpeg::CodecPtr);
 
@@ -55,7 +51,6 @@ private:
     juce::int64 expectedNextFrame = 0;
     int frameOffset = 0, frameLength = 0;
     bool sentEndOfStream = false, decoderDrained = false, failed = false;
-    juce::String errorText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FfmpegTrackDecoder)
 };

@@ -107,14 +107,6 @@ namespace
         track.alternateGroup = bigEndian16 (b + groupOffset);
     }
 
-    void parseMediaHeader (const Box& box, MovieBoxInfo::Track& track)
-    {
-        auto* b = box.body;
-        size_t scaleOffset = (box.size >= 4 && b[0] == 1) ? 20 : 12;
-        if (box.size >= scaleOffset + 4)
-            track.mediaTimeScale = bigEndian32 (b + scaleOffset);
-    }
-
     void parseHandler (const Box& box, MovieBoxInfo::Track& track)
     {
         if (box.size < 24)
@@ -139,9 +131,7 @@ namespace
         Box child;
         while (children.next (child))
         {
-            if (isType (child, "mdhd"))
-                parseMediaHeader (child, track);
-            else if (isType (child, "hdlr"))
+            if (isType (child, "hdlr"))
                 parseHandler (child, track);
         }
     }
@@ -179,12 +169,9 @@ namespace
         auto* b = box.body;
         if (box.size < 4)
             return;
-        bool wide = b[0] == 1;
-        size_t scaleOffset = wide ? 20 : 12;
-        if (box.size < scaleOffset + (wide ? 12 : 8))
-            return;
-        info.movieTimeScale = bigEndian32 (b + scaleOffset);
-        info.movieDuration = wide ? bigEndian64 (b + scaleOffset + 4) : bigEndian32 (b + scaleOffset + 4);
+        size_t scaleOffset = b[0] == 1 ? 20 : 12;   // version 1 has 64-bit dates
+        if (box.size >= scaleOffset + 4)
+            info.movieTimeScale = bigEndian32 (b + scaleOffset);
     }
 }
 

@@ -13,7 +13,6 @@ struct MovieBoxInfo
         juce::uint32 headerFlags = 0;       ///< tkhd flags: 1 = enabled, 2 = in movie, 4 = in preview
         int alternateGroup = 0;
         juce::uint64 duration = 0;          ///< in the movie's time scale
-        juce::uint32 mediaTimeScale = 0;
         juce::String handlerType;           ///< "soun", "vide", ...
         juce::String handlerName;
         juce::String userDataName;          ///< the udta/name item
@@ -23,14 +22,13 @@ struct MovieBoxInfo
     };
 
     juce::uint32 movieTimeScale = 0;
-    juce::uint64 movieDuration = 0;
     std::vector<Track> tracks;
 
     const Track* findTrack (juce::uint32 trackId) const;
 };
 
 /** A small reader of QuickTime box structure: finds "moov" and walks its
-    trak/tkhd, trak/mdia/hdlr, trak/mdia/mdhd and trak/udta/name boxes. */
+    mvhd, trak/tkhd, trak/mdia/hdlr and trak/udta/name boxes. */
 class MovieBoxReader
 {
 public:

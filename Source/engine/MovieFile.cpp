@@ -1,6 +1,7 @@
 #include "MovieFile.h"
 #include "FfmpegTrackDecoder.h"
 #include "MovieBoxReader.h"
+#include "TrackName.h"
 #include "app/PlayerLog.h"
 
 namespace
@@ -91,7 +92,7 @@ std::unique_ptr<MovieFile> MovieFile::open (const juce::File& file, juce::String
         auto* boxTrack = boxes.findTrack ((juce::uint32) stream.id);
         MovieTrackInfo track;
         track.index = (int) info.tracks.size() + 1;
-        track.name = trackName (boxTrack, stream);
+        track.name = TrackName::limited (trackName (boxTrack, stream));
         track.numChannels = channels;
         track.numSamples = declaredSamples (boxes, boxTrack, stream, sampleRate);
 

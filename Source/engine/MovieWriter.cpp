@@ -1,5 +1,6 @@
 #include "MovieWriter.h"
 #include "TrackEncoder.h"
+#include "TrackName.h"
 
 MovieWriter::MovieWriter (AVFormatContext* c, int rate) : context (c), sampleRate (rate) {}
 
@@ -43,24 +44,6 @@ std::unique_ptr<MovieWriter> MovieWriter::create (const juce::File& file, int sa
     return writer;
 }
 
-juce::String MovieWriter::cutToUtf8Bytes (const juce::String& name, int maxBytes)
-{
-    if ((int) name.getNumBytesAsUTF8() <= maxBytes)
-        return name;
-
-    juce::String cut;
-    int bytes = 0;
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        auto size = (int) juce::CharPointer_UTF8::getBytesRequiredFor (*p);
-        if (bytes + size > maxBytes)
-            break;
-        cut += *p;
-        bytes += size;
-    }
-    return cut;
-}
-
 int MovieWriter::addTrack (const TrackEncoder& encoder, const juce::String& name, juce::String& error)
 {
     auto* stream = avformat_new_stream (context, nullptr);
@@ -74,7 +57,7 @@ int MovieWriter::addTrack (const TrackEncoder& encoder, const juce::String& name
     // alternates unless every track is marked default.
     stream->disposition = AV_DISPOSITION_DEFAULT;
 
-    auto storedName = cutToUtf8Bytes (name, maxNameBytes);
+    auto storedName = TrackName::limited (name);
     av_dict_set (&stream->metadata, "title", storedName.toRawUTF8(), 0);
     av_dict_set (&stream->metadata, "handler_name", storedName.toRawUTF8(), 0);
     return stream->index;

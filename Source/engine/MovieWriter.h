@@ -6,7 +6,7 @@ class TrackEncoder;
 /** Writes a QuickTime movie of sound tracks with FFmpeg's muxer, set up the way our
     songs need: movie time scale = sample rate, every track enabled in its own
     alternate group (so other players sound every stem), and each track's name
-    stored as its udta/name item and its handler name. */
+    stored as its udta/name item and its handler name (at most 255 bytes). */
 class MovieWriter
 {
 public:
@@ -26,12 +26,6 @@ public:
 
     /** Writes the movie header and closes the file. */
     bool finish (juce::String& error);
-
-    /** Track names are cut to this many bytes of UTF-8. */
-    static constexpr int maxNameBytes = 255;
-
-    /** `name` cut to at most maxBytes of UTF-8 without splitting a character. */
-    static juce::String cutToUtf8Bytes (const juce::String& name, int maxBytes);
 
 private:
     MovieWriter (AVFormatContext*, int sampleRate);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace SongFileText
 {
@@ -11,20 +12,35 @@ namespace SongFileText
         // Song files are a few kilobytes; anything this large is not one and is not read into memory.
         constexpr juce::int64 maxSongFileBytes = 64 * 1024 * 1024;
 
-        std::optional<juce::String> valueBetween (const juce::String& text, int keyPos, int keyLength, int endPos)
+        std::string_view bytesOf (const juce::String& text)
         {
-            if (keyPos < 0)
+            return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+        }
+
+        /** The value between the end of the key and the end position that findEnd finds from the key. */
+        template <typename FindEnd>
+        std::optional<juce::String> valueAfterKey (const juce::String& text, const juce::String& keyMarker, FindEnd findEnd)
+        {
+            const int k = findKey (text, keyMarker);
+            if (k < 0)
                 return std::nullopt;
-            if (endPos < 0)
+
+            const auto bytes = bytesOf (text);
+            const auto e = findEnd (bytes, (size_t) k);
+            const auto valueStart = (size_t) k + keyMarker.getNumBytesAsUTF8();
+            if (e == std::string_view::npos || e <= valueStart)
                 return juce::String();
-            return text.substring (keyPos + keyLength, endPos);
+            return juce::String::fromUTF8 (bytes.data() + valueStart, (int) (e - valueStart));
         }
     }
 
+    // Every marker is ASCII, so a search of the UTF-8 bytes finds exactly what a search by
+    // characters finds, and a long file is searched at memory speed.
     int findKey (const juce::String& text, const juce::String& keyMarker)
     {
-        const int pos = text.indexOf (keyMarker);
-        return pos > 0 ? pos : -1;
+        const auto pos = bytesOf (text).find (bytesOf (keyMarker));
+        const bool present = pos != std::string_view::npos && pos > 0 && pos <= (size_t) std::numeric_limits<int>::max();
+        return present ? (int) pos : -1;
     }
 
     bool hasKey (const juce::String& text, const juce::String& keyMarker)
@@ -35,17 +51,36 @@ namespace SongFileText
     std::optional<juce::String> rawValue (const juce::String& text, const juce::String& keyMarker,
                                           const juce::String& endMarker)
     {
-        const int k = findKey (text, keyMarker);
-        const int e = k < 0 ? -1 : text.indexOf (k, endMarker);
-        return valueBetween (text, k, keyMarker.length(), e);
+        return valueAfterKey (text, keyMarker, [&endMarker] (std::string_view bytes, size_t k) {
+            return bytes.find (bytesOf (endMarker), k);
+        });
     }
 
     std::optional<juce::String> rawValueEndingAtAnyOf (const juce::String& text, const juce::String& keyMarker,
                                                        const juce::String& endCharacters)
     {
+        return valueAfterKey (text, keyMarker, [&endCharacters] (std::string_view bytes, size_t k) {
+            return bytes.find_first_of (bytesOf (endCharacters), k);
+        });
+    }
+
+    std::optional<juce::String> valueAfterOpening (const juce::String& text, const juce::String& keyMarker,
+                                                   const juce::String& openingMarker, const juce::String& endMarker)
+    {
         const int k = findKey (text, keyMarker);
-        const int e = k < 0 ? -1 : text.indexOfAnyOf (endCharacters, k);
-        return valueBetween (text, k, keyMarker.length(), e);
+        if (k < 0)
+            return std::nullopt;
+
+        const auto bytes = bytesOf (text);
+        const auto open = bytes.find (bytesOf (openingMarker), (size_t) k);
+        if (open == std::string_view::npos)
+            return std::nullopt;
+
+        const auto valueStart = open + openingMarker.getNumBytesAsUTF8();
+        const auto e = bytes.find (bytesOf (endMarker), valueStart);
+        if (e == std::string_view::npos)
+            return juce::String();
+        return juce::String::fromUTF8 (bytes.data() + valueStart, (int) (e - valueStart));
     }
 
     juce::String clean (const juce::String& raw)

@@ -7,7 +7,7 @@
     its key marker and cut out up to an end marker. */
 namespace SongFileText
 {
-    /** Position of the key marker's first occurrence, or -1. A key at position 0
+    /** Byte offset in the UTF-8 text of the key marker's first occurrence, or -1. A key at position 0
         counts as absent: no key can stand on the file's first line. */
     int findKey (const juce::String& text, const juce::String& keyMarker);
 
@@ -22,6 +22,11 @@ namespace SongFileText
     /** As rawValue, ending at the first of any of the given end characters. */
     std::optional<juce::String> rawValueEndingAtAnyOf (const juce::String& text, const juce::String& keyMarker,
                                                        const juce::String& endCharacters);
+
+    /** From the key's position: the text after the next opening marker up to the end marker after it.
+        nullopt when the key or the opening marker is missing; empty when no end marker follows. */
+    std::optional<juce::String> valueAfterOpening (const juce::String& text, const juce::String& keyMarker,
+                                                   const juce::String& openingMarker, const juce::String& endMarker);
 
     /** A raw value with every apostrophe removed, then trimmed. */
     juce::String clean (const juce::String& rawValue);

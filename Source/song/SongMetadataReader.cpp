@@ -195,7 +195,10 @@ namespace SongMetadata
         const float lastStart = model.stopTime.isEmpty() ? 0.0f : model.stopTime.getLast();
         model.appendSection (lastStart, (float) songLength, pendingName.removeCharacters ("'"));
 
-        for (int i = 0; i < model.getNumSections(); ++i)
+        // A broken file can hold millions of sections; the log keeps the first ones.
+        constexpr int maxLoggedSections = 100;
+        plog ("*** maxIndex = " + juce::String (model.maxIndex));
+        for (int i = 0; i < juce::jmin (maxLoggedSections, model.getNumSections()); ++i)
             plog ("*** section " + juce::String (i) + " " + juce::String (model.startTime[i]) + " - "
                   + juce::String (model.stopTime[i]) + " " + model.chapName[i]);
     }

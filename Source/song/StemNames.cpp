@@ -48,17 +48,10 @@ namespace StemNames
         juce::StringArray names;
         for (int i = 1; i <= maxStems; ++i)
         {
-            const int keyPos = SongFileText::findKey (text, "'t" + juce::String (i) + "':");
-            if (keyPos < 0)
+            const auto name = SongFileText::valueAfterOpening (text, "'t" + juce::String (i) + "':", "['", ",");
+            if (! name)
                 break;
-
-            const int open = text.indexOf (keyPos, "['");
-            if (open < 0)
-                break;
-
-            const int nameStart = open + 2;
-            const int comma = text.indexOf (nameStart, ",");
-            names.add (comma < 0 ? juce::String() : text.substring (nameStart, comma));
+            names.add (*name);
         }
         return names;
     }

@@ -3,7 +3,8 @@
 
 /** The embedded SVG button faces. A face "play" has one document per state:
     "play" (normal), "play_over", "play_down" and, for toggles, "play_on",
-    "play_on_over", "play_on_down". */
+    "play_on_over", "play_on_down". The arrows also have "_over_down" (CustomArrowButton).
+    tools/faces/make_faces.py draws them all from one palette. */
 namespace ButtonFaces
 {
     /** The face decoded into a drawable; nullptr when it is not embedded or does not decode. */

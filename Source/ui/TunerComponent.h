@@ -30,7 +30,7 @@ public:
     juce::Button& getGuitarButton() { return guitarButton; }
     juce::Button& getBassButton() { return bassButton; }
     juce::Button& getStringButton (int stringIndex) { return *stringButtons[stringIndex]; }
-    const TunerStringsView& getStringsView() const { return stringsView; }
+    TunerStringsView& getStringsView() { return stringsView; }
 
     void resized() override;
     void timerCallback() override;

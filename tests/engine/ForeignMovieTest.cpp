@@ -42,7 +42,8 @@ TEST (ForeignMovie, OnlySoundTracksCountAndHandlerNamesStandInForMissingNames)
     runTool ({ "ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=32x32:d=1:r=5",
                "-i", folder.child ("a.wav").getFullPathName(), "-i", folder.child ("b.wav").getFullPathName(),
                "-map", "0:v", "-map", "1:a", "-map", "2:a", "-c:v", "mjpeg", "-c:a", "pcm_s16le",
-               "-metadata:s:a:1", "handler_name=Second voice", movie.getFullPathName() }, exitCode);
+               "-metadata:s:a:1", "handler_name=Second voice",
+               "-metadata:s:a:0", "title=" + juce::String::repeatedString ("n", 300), movie.getFullPathName() }, exitCode);
     ASSERT_EQ (exitCode, 0);
 
     juce::String error;
@@ -52,6 +53,7 @@ TEST (ForeignMovie, OnlySoundTracksCountAndHandlerNamesStandInForMissingNames)
     ASSERT_EQ (tracks.size(), 2u) << "the video track is not a track of the song";
     EXPECT_EQ (tracks[0].numChannels, 2);
     EXPECT_EQ (tracks[0].numSamples, 22050);
+    EXPECT_EQ (tracks[0].name, juce::String::repeatedString ("n", 255)) << "names are cut to 255 bytes";
     EXPECT_EQ (tracks[1].name, "Second voice");
     EXPECT_EQ (tracks[1].numSamples, 44100);
 

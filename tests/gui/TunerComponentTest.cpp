@@ -31,7 +31,7 @@ namespace
 
         juce::Image renderStrings()
         {
-            auto& view = const_cast<TunerStringsView&> (tuner.getStringsView());
+            auto& view = tuner.getStringsView();
             return view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
         }
     };

@@ -1,4 +1,5 @@
 #include "QzmCommands.h"
+#include "MetaCommand.h"
 #include "RenderCommand.h"
 #include "SongCommands.h"
 #include <iostream>
@@ -20,6 +21,7 @@ namespace QzmCommands
                 { "info",   "info SONG                   the song movie's tracks as JSON", SongCommands::info },
                 { "build",  "build WAVFOLDER OUT [--pcm] a song movie from a folder of WAV stems", SongCommands::build },
                 { "to-wav", "to-wav SONG OUT             the song re-encoded with PCM tracks", SongCommands::toWav },
+                { "meta",   "meta FILE.js [--duration S] what the player reads from a song metadata file, as JSON", runMetaCommand },
                 { "render", RenderCommand::synopsis, RenderCommand::run },
             };
             return table;

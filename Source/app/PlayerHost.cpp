@@ -1,0 +1,170 @@
+#include "PlayerHost.h"
+#include "PlayerLog.h"
+#include "online/UserState.h"
+#include "player/PlayerState.h"
+#include "player/QuickTimeMovieComponent.h"
+#include "player/SectionGridComponent.h"
+
+PlayerHost::PlayerHost (QuickTimeMovieComponent& p, Controls c)
+    : player (p), controls (std::move (c))
+{
+}
+
+void PlayerHost::connect (PlayerController& c, SectionGridComponent& g)
+{
+    controller = &c;
+    grid = &g;
+}
+
+void PlayerHost::timeBarMoved()
+{
+    if (! playerState().gSongLoaded || controller == nullptr || grid == nullptr)
+        return;
+
+    const auto& sections = grid->getModel();
+    const int section = SectionNavigator::sectionAt (sections, controls.timeBar.getValue());
+    playerState().gJumpToSectionIndex = juce::jmax (0, section);
+    controller->getNavigator().jumpToSelectedSectionNow();
+}
+
+void PlayerHost::masterVolumeMoved()
+{
+    if (playerState().gSongLoaded)
+        player.setMovieVolume ((float) controls.volumeSlider.getValue());
+}
+
+void PlayerHost::stepMasterVolume (double delta)
+{
+    auto& slider = controls.volumeSlider;
+    slider.setValue (juce::jlimit (0.0, 1.0, slider.getValue() + delta), juce::sendNotificationAsync);
+    controls.masterMuteButton.setToggleState (false, juce::dontSendNotification);
+}
+
+//==============================================================================
+void PlayerHost::showMessage (const juce::String& title, const juce::String& text)
+{
+    plog ("*** message: " + title);
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text, "ok");
+}
+
+void PlayerHost::clearTransportButtons()
+{
+    controls.playButton.setToggleState (false, juce::dontSendNotification);
+    controls.masterMuteButton.setToggleState (false, juce::dontSendNotification);
+}
+
+void PlayerHost::setPlayButtonState (bool on)
+{
+    controls.playButton.setToggleState (on, juce::dontSendNotification);
+}
+
+void PlayerHost::resetTimeBar()
+{
+    controls.timeBar.setValue (0.0, juce::sendNotificationAsync);
+    controls.timeBarLook.setPos (0.0);
+    controls.timeBarLook.maxIndexSl = -1;
+    controls.timeBar.repaint();
+}
+
+void PlayerHost::setTimeBarValue (double seconds)
+{
+    controls.timeBar.setValue (seconds, juce::dontSendNotification);
+}
+
+void PlayerHost::setTimeBarPosition (double seconds)
+{
+    controls.timeBarLook.setPos (seconds);
+    controls.timeBar.repaint();
+}
+
+void PlayerHost::setTimeLabels (const juce::String& position, const juce::String& remaining)
+{
+    controls.positionLabel.setText (position, juce::dontSendNotification);
+    controls.remainingLabel.setText (remaining, juce::dontSendNotification);
+}
+
+float PlayerHost::getMasterVolume()
+{
+    return (float) controls.volumeSlider.getValue();
+}
+
+int PlayerHost::getUserLevel()
+{
+    return userState().gUserLevel;
+}
+
+void PlayerHost::showMoviePath (const juce::String& path)
+{
+    plog ("*** movie = " + path);
+}
+
+void PlayerHost::repaintPlayer()
+{
+    if (controls.repaintPlayerArea)
+        controls.repaintPlayerArea();
+}
+
+//==============================================================================
+double PlayerHost::getMovieDuration()
+{
+    return player.getMovieDuration (0);
+}
+
+void PlayerHost::setTimeBarRange (double songLength)
+{
+    controls.timeBar.setRange (0.0, juce::jmax (0.01, songLength), 0.01);
+    controls.timeBarLook.songLen = (float) songLength;
+}
+
+void PlayerHost::sectionsLoaded (SectionModelData& model)
+{
+    auto& s = playerState();
+    s.gCurSectionIndex = 0;
+    s.gLoopSection = 0;
+    if (grid != nullptr)
+        grid->refreshSectionGrid();
+    setTimeBarSections (model.startTime, model.stopTime, model.chapName, model.maxIndex);
+    moveToSongStart();
+}
+
+bool PlayerHost::openMovie (const juce::File& movieFile)
+{
+    return controller != nullptr && controller->getTransport().openMovie (movieFile);
+}
+
+void PlayerHost::showAlert (const juce::String& title, const juce::String& message)
+{
+    showMessage (title, message);
+}
+
+//==============================================================================
+bool PlayerHost::checkSongLoaded()
+{
+    return controller != nullptr && controller->getTransport().checkSongLoaded();
+}
+
+SongDataFields PlayerHost::getSongDataFields()
+{
+    return controls.songDataFields ? controls.songDataFields() : SongDataFields {};
+}
+
+void PlayerHost::setLoopSection (int row)
+{
+    playerState().gLoopSection = row;
+}
+
+void PlayerHost::setTimeBarSections (const juce::Array<float>& startTimes, const juce::Array<float>& stopTimes,
+                                     const juce::StringArray& names, int count)
+{
+    controls.timeBarLook.setMetaData (startTimes, stopTimes, names, count);
+    controls.timeBar.repaint();
+}
+
+void PlayerHost::moveToSongStart()
+{
+    controls.timeBarLook.setPos (0.0);
+    setTimeBarValue (0.0);
+    if (player.hasMovie())
+        player.setPosition (2, 0.0);
+    controls.timeBar.repaint();
+}

@@ -1,0 +1,88 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "player/MyTimeSlider.h"
+#include "player/MyTimeSliderLookAndFeel.h"
+#include "player/PlayerController.h"
+#include "player/SectionGridHost.h"
+#include "player/TransportHost.h"
+#include "song/SongLoadTarget.h"
+
+class SectionGridComponent;
+
+/** What the player's classes need of the main window, in one adapter: the time bar, the
+    time box, the transport buttons, the master volume and the song data fields. The
+    main component creates it before the player and hands it the controller afterwards. */
+class PlayerHost : public TransportHost,
+                   public SongLoadTarget,
+                   public SectionGridHost
+{
+public:
+    /** The controls the player drives; they belong to the main component. */
+    struct Controls
+    {
+        MyTimeSlider& timeBar;
+        MyTimeSliderLookAndFeel& timeBarLook;
+        juce::Label& positionLabel;
+        juce::Label& remainingLabel;
+        juce::Button& playButton;
+        juce::Button& masterMuteButton;
+        juce::Slider& volumeSlider;
+        std::function<SongDataFields()> songDataFields;
+        std::function<void()> repaintPlayerArea;
+    };
+
+    PlayerHost (QuickTimeMovieComponent& player, Controls controls);
+
+    /** Called once the controller and the grid exist. */
+    void connect (PlayerController& controller, SectionGridComponent& grid);
+
+    /** The time bar moved by the user: the section under its value becomes the jump target
+        and is jumped to (or cued while stopped). Nothing without a loaded song. */
+    void timeBarMoved();
+
+    /** Master volume slider moved: the movie's volume follows while a song is loaded. */
+    void masterVolumeMoved();
+
+    /** The minus and plus buttons: the slider steps by 0.1 within 0 .. 1. */
+    void stepMasterVolume (double delta);
+
+    //==============================================================================
+    // TransportHost
+    void showMessage (const juce::String& title, const juce::String& text) override;
+    void clearTransportButtons() override;
+    void setPlayButtonState (bool on) override;
+    void resetTimeBar() override;
+    void setTimeBarValue (double seconds) override;
+    void setTimeBarPosition (double seconds) override;
+    void setTimeLabels (const juce::String& position, const juce::String& remaining) override;
+    float getMasterVolume() override;
+    int getUserLevel() override;
+    void showMoviePath (const juce::String& path) override;
+    void repaintPlayer() override;
+
+    // SongLoadTarget
+    int getNumStemStrips() const override { return 0; }
+    void setStemStripName (int, const juce::String&) override {}
+    double getMovieDuration() override;
+    void setTimeBarRange (double songLength) override;
+    void layoutStemStrips (int) override {}
+    void sectionsLoaded (SectionModelData& model) override;
+    bool openMovie (const juce::File& movieFile) override;
+    void removeCurrentSongFromSetList() override {}
+    void showAlert (const juce::String& title, const juce::String& message) override;
+
+    // SectionGridHost
+    bool checkSongLoaded() override;
+    SongDataFields getSongDataFields() override;
+    void setLoopSection (int row) override;
+    void setTimeBarSections (const juce::Array<float>& startTimes, const juce::Array<float>& stopTimes,
+                             const juce::StringArray& names, int count) override;
+    void moveToSongStart() override;
+    void refreshSongTable() override {}
+
+private:
+    QuickTimeMovieComponent& player;
+    Controls controls;
+    PlayerController* controller = nullptr;
+    SectionGridComponent* grid = nullptr;
+};

@@ -1,0 +1,25 @@
+#include "LibraryState.h"
+
+void LibraryState::reset()
+{
+    gDownloadInProgress = false;
+    gFreeSongDownloadInProgress = false;
+    gDownloadPercentage = 0;
+    lastReportedPercentage = -1;
+    gNumFreeSongs = 1;
+    gNumFreeSongsToDownload = 1;
+    gSongNotUploaded = false;
+    gCurrentSongSel = -1;
+}
+
+LibraryState& libraryState()
+{
+    static LibraryState state;
+    return state;
+}
+
+const juce::StringArray& freeSongID()
+{
+    static const juce::StringArray ids { "sqzm0089_0301", "sqzm0089_0401" };
+    return ids;
+}

@@ -1,0 +1,128 @@
+#include "SetListStore.h"
+#include "app/SettingsStore.h"
+#include "song/SongFileText.h"
+
+namespace SetListStore
+{
+    namespace
+    {
+        const juce::String lengthKey ("playlist.length");
+
+        juce::String pathKey (int index)
+        {
+            return juce::String::formatted ("playlist[%d]", index);
+        }
+
+        juce::String fileNameOf (const juce::String& path)
+        {
+            return path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+        }
+
+        juce::StringArray songKeysOf (const juce::StringArray& paths)
+        {
+            juce::StringArray keys;
+            for (const auto& path : paths)
+                if (auto key = songKeyForPath (path); key.isNotEmpty())
+                    keys.addIfNotAlreadyThere (key);
+            return keys;
+        }
+
+        bool keyNamesASong (const juce::String& key, const juce::StringArray& songKeys)
+        {
+            for (const auto& songKey : songKeys)
+                if (key.contains (songKey))
+                    return true;
+            return false;
+        }
+
+        /** A metadata file name without a folder part, so it cannot leave the songs folder. */
+        bool isPlainSongFileName (const juce::String& name)
+        {
+            return name.endsWith (".js") && name != ".js" && ! name.containsChar (0);
+        }
+    }
+
+    juce::String songKeyForPath (const juce::String& songPath)
+    {
+        const auto name = fileNameOf (songPath);
+        const auto withoutExtension = name.upToLastOccurrenceOf (".", false, false);
+        return withoutExtension.startsWith ("song_") ? withoutExtension.substring (5) : withoutExtension;
+    }
+
+    juce::StringArray setListPaths (const SongListModel& setList)
+    {
+        juce::StringArray paths;
+        for (int row = 0; row < setList.getNumRecords(); ++row)
+            paths.add (setList.getRow (row).songPath);
+        return paths;
+    }
+
+    void writePlaylist (juce::PropertySet& store, const juce::StringArray& paths)
+    {
+        store.setValue (lengthKey, paths.size());
+        for (int i = 0; i < paths.size(); ++i)
+            store.setValue (pathKey (i), paths[i]);
+    }
+
+    juce::StringArray readPlaylist (const juce::PropertySet& store)
+    {
+        juce::StringArray paths;
+        const int length = store.getIntValue (lengthKey, 0);
+        for (int i = 0; i < length; ++i)
+            paths.add (store.getValue (pathKey (i)));
+        return paths;
+    }
+
+    juce::StringPairArray songEntries (juce::PropertySet& settings, const juce::StringArray& songKeys)
+    {
+        juce::StringPairArray entries;
+        const auto& all = settings.getAllProperties();
+        for (int i = 0; i < all.size(); ++i)
+            if (keyNamesASong (all.getAllKeys()[i], songKeys))
+                entries.set (all.getAllKeys()[i], all.getAllValues()[i]);
+        return entries;
+    }
+
+    bool writeSetListFile (const juce::File& file, const juce::StringArray& paths, juce::PropertySet& settings)
+    {
+        juce::PropertiesFile setListFile (file, SettingsStore::options());
+        setListFile.clear();
+        writePlaylist (setListFile, paths);
+        const auto entries = songEntries (settings, songKeysOf (paths));
+        for (const auto& key : entries.getAllKeys())
+            setListFile.setValue (key, entries[key]);
+        return setListFile.save();
+    }
+
+    SetListFileContents readSetListFile (const juce::File& file, const juce::File& songsFolder)
+    {
+        SetListFileContents contents;
+        if (! file.existsAsFile())
+            return contents;
+
+        juce::PropertiesFile setListFile (file, SettingsStore::options());
+        for (const auto& stored : readPlaylist (setListFile))
+        {
+            const auto name = fileNameOf (stored);
+            if (isPlainSongFileName (name))
+                contents.paths.add (songsFolder.getChildFile (name).getFullPathName());
+        }
+
+        const auto entries = songEntries (setListFile, songKeysOf (contents.paths));
+        for (const auto& key : entries.getAllKeys())
+            if (! key.startsWith ("playlist"))
+                contents.mixEntries.set (key, entries[key]);
+        return contents;
+    }
+
+    juce::String totalTimeText (const SongListModel& setList)
+    {
+        if (setList.getNumRecords() == 0)
+            return "--:--";
+
+        juce::int64 seconds = 0;
+        for (int row = 0; row < setList.getNumRecords(); ++row)
+            seconds += (juce::int64) juce::jlimit (0.0, 1.0e9, SongFileText::readSeconds (setList.getRow (row).length));
+        return juce::String::formatted ("%02d:%02d", (int) (seconds / 60), (int) (seconds % 60));
+    }
+}

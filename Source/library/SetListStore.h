@@ -1,0 +1,44 @@
+#pragma once
+#include <juce_data_structures/juce_data_structures.h>
+#include "SongListModel.h"
+
+/** Where the set list is kept: the settings store ("playlist.length", "playlist[%d]"), set list
+    files (".qzmsl", the same keys plus the songs' saved mixes) and the total time label's text. */
+namespace SetListStore
+{
+    /** The song key of a row: its metadata (or movie) file name without the extension and without
+        the "song_" prefix ("song_sqzm0089_0301.js" gives "sqzm0089_0301"). */
+    juce::String songKeyForPath (const juce::String& songPath);
+
+    /** The set list's metadata file paths, in row order. */
+    juce::StringArray setListPaths (const SongListModel& setList);
+
+    /** Writes the length and one path entry per row (stale entries beyond the length stay). */
+    void writePlaylist (juce::PropertySet& store, const juce::StringArray& paths);
+
+    /** The paths stored under "playlist[0]" .. "playlist[length - 1]"; empty when the length is absent or 0. */
+    juce::StringArray readPlaylist (const juce::PropertySet& store);
+
+    /** The settings entries whose key contains one of the song keys (the songs' saved mixes). */
+    juce::StringPairArray songEntries (juce::PropertySet& settings, const juce::StringArray& songKeys);
+
+    /** Writes a set list file: the playlist keys and every settings entry of the listed songs.
+        An existing file is replaced, not merged. Returns whether it was written. */
+    bool writeSetListFile (const juce::File& file, const juce::StringArray& paths, juce::PropertySet& settings);
+
+    /** What a set list file holds. */
+    struct SetListFileContents
+    {
+        juce::StringArray paths;         ///< the metadata files, taken from the songs folder
+        juce::StringPairArray mixEntries;   ///< entries of the listed songs, ready for the settings
+    };
+
+    /** Reads a set list file. A stored path counts only by its file name, which is looked up in
+        the songs folder, and only entries whose key names a listed song are taken, so a file from
+        elsewhere can neither point outside the songs folder nor overwrite other settings. */
+    SetListFileContents readSetListFile (const juce::File& file, const juce::File& songsFolder);
+
+    /** The set list's total length, "%02d:%02d" of whole seconds summed (each row's fraction
+        dropped); "--:--" for an empty set list. */
+    juce::String totalTimeText (const SongListModel& setList);
+}

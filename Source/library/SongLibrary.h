@@ -1,0 +1,70 @@
+#pragma once
+#include "AlphabetList.h"
+#include "SelectTimer.h"
+#include "SetList.h"
+#include "SongListTable.h"
+
+/** The song library and the set list together: both models and tables, the set list's operations,
+    the letter index, the title search and the start-up timer, and the actions of the rows
+    (action cell, double click, row menu). The main component owns one, lays out its components
+    and forwards its buttons and menu commands here. Message thread only. */
+class SongLibrary : private SongListOwner
+{
+public:
+    SongLibrary (LibraryHost& host, SongMixRestorer& mix, SongDownloader& downloader);
+    ~SongLibrary() override;
+
+    SongListModel& getLibraryModel() { return libraryModel; }
+    SongListModel& getSetListModel() { return setListModel; }
+    SongListTable& getLibraryTable() { return libraryTable; }
+    SongListTable& getSetListTable() { return setListTable; }
+    SetList& getSetList() { return setListOps; }
+    AlphabetList& getAlphabetList() { return alphabetList; }
+    juce::TextEditor& getSearchField() { return songSearchField; }
+    juce::DrawableButton& getSearchIconButton() { return *searchIconButton; }
+    SelectTimer& getSelectTimer() { return selectTimer; }
+
+    /** Fills the library from the remote song list copy and the songs folder. */
+    void initSongLib();
+
+    /** The settings are open: restores the set list (asking about missing songs) and starts the
+        start-up timer when a set list was restored or a free song is listed. */
+    void restoreSetList (juce::PropertiesFile* settings);
+
+    /** Selects the first library row whose title contains the text, ignoring case. */
+    int searchTitle (const juce::String& text);
+
+    /** The library's download of a row, when the access rule allows it (may ask for a login). */
+    void downloadSongIfAllowed (int row);
+
+    /** The Status header shows the running download's percentage (from the main component's
+        asynchronous update). */
+    void showDownloadProgress();
+
+    /** The library row whose songPath has the file name of path (list type 1), or the set-list row (2). */
+    int findSongIndex (const juce::String& path, int listType) const;
+
+private:
+    void actionCellPressed (SongListModel& model, int row) override;
+    void rowDoubleClicked (SongListModel& model, int row) override;
+    void rowMenuItemChosen (SongListModel& model, int row, int item) override;
+    void setListSelectionChanged (int row) override;
+    bool isInSetList (const juce::String& songPath) override;
+
+    void libraryActionCellPressed (int row);
+    void setListActionCellPressed (int row);
+    bool mayDownload (const juce::String& songId);
+    void startDownload (int row);
+
+    LibraryHost& host;
+    SongDownloader& downloader;
+    SongListModel libraryModel { libraryList };
+    SongListModel setListModel { setList };
+    SongListTable libraryTable { libraryModel, host };
+    SongListTable setListTable { setListModel, host };
+    SetList setListOps;
+    AlphabetList alphabetList { libraryModel };
+    juce::TextEditor songSearchField { "songSearchField" };
+    std::unique_ptr<juce::DrawableButton> searchIconButton;
+    SelectTimer selectTimer;
+};

@@ -1,0 +1,7 @@
+#include "MixState.h"
+
+MixState& mixState()
+{
+    static MixState state;
+    return state;
+}

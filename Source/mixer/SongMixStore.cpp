@@ -1,0 +1,145 @@
+#include "SongMixStore.h"
+#include "MixState.h"
+#include "StemMixer.h"
+#include "app/PlayerLog.h"
+#include "player/PlayerState.h"
+#include "player/RateAndPitch.h"
+#include "song/SongState.h"
+
+namespace
+{
+    int numSongStems()
+    {
+        return juce::jlimit (0, MixState::maxStems, songState().gStemListLen);
+    }
+
+    /** Level x 100 truncated toward zero, as the keys hold it. */
+    int percent (double level) { return (int) (level * 100.0); }
+}
+
+SongMixStore::SongMixStore (StemMixer& m, RateAndPitch& rp) : mixer (m), rateAndPitch (rp) {}
+
+juce::String SongMixStore::key (const char* format, const juce::String& songId)
+{
+    return juce::String::formatted (format, songId.toRawUTF8());
+}
+
+juce::String SongMixStore::key (const char* format, const juce::String& songId, int index)
+{
+    return juce::String::formatted (format, songId.toRawUTF8(), index);
+}
+
+//==============================================================================
+void SongMixStore::save_songmix (const juce::String& songId)
+{
+    if (props == nullptr || songId.isEmpty())
+        return;
+    auto& m = mixState();
+    const int n = numSongStems();
+
+    props->setValue (key ("songVol_%s", songId), percent (mixer.getMasterVolume()));
+
+    for (int stem = 1; stem <= n; ++stem)
+    {
+        if (! mixer.hasStrip (stem))
+            continue;
+        m.leftSliderVals[(size_t) stem] = percent (mixer.getStrip (stem).left);
+        m.rightSliderVals[(size_t) stem] = percent (mixer.getStrip (stem).right);
+    }
+
+    const std::pair<const char*, MixState::PerStem*> passes[] = {
+        { "muteVals_%s[%d]", &m.muteVals },         { "soloVals_%s[%d]", &m.soloVals },
+        { "quietVals_%s[%d]", &m.quietVals },       { "leftSliderVals_%s[%d]", &m.leftSliderVals },
+        { "rightSliderVals_%s[%d]", &m.rightSliderVals } };
+    for (const auto& [format, values] : passes)
+        for (int k = 0; k < n; ++k)
+            props->setValue (key (format, songId, k), (*values)[(size_t) k + 1]);
+
+    const auto& s = playerState();
+    props->setValue (key ("songPitch_%s", songId), s.gAvControlSetPitchValue);
+    props->setValue (key ("songRate_%s", songId), s.gAvControlSetRateValue);
+    plog ("*** save_songmix " + songId);
+}
+
+//==============================================================================
+void SongMixStore::readStemFlags (const juce::String& songId, int numStems)
+{
+    auto& m = mixState();
+    const std::tuple<const char*, MixState::PerStem*, int> passes[] = {
+        { "muteVals_%s[%d]", &m.muteVals, 0 },          { "soloVals_%s[%d]", &m.soloVals, 0 },
+        { "quietVals_%s[%d]", &m.quietVals, 0 },        { "leftSliderVals_%s[%d]", &m.leftSliderVals, 50 },
+        { "rightSliderVals_%s[%d]", &m.rightSliderVals, 50 } };
+    for (const auto& [format, values, fallback] : passes)
+        for (int k = 0; k < numStems; ++k)
+            (*values)[(size_t) k + 1] = props->getIntValue (key (format, songId, k), fallback);
+}
+
+void SongMixStore::setStripLevelsFromSaved (int numStems)
+{
+    const auto& m = mixState();
+    for (int stem = 1; stem <= numStems; ++stem)
+        mixer.setLevels (stem, m.leftSliderVals[(size_t) stem] / 100.0, m.rightSliderVals[(size_t) stem] / 100.0);
+}
+
+bool SongMixStore::get_songmix (const juce::String& songId)
+{
+    if (props == nullptr)
+        return true;
+    const int n = numSongStems();
+
+    const double volume = props->getIntValue (key ("songVol_%s", songId), 80) / 100.0;
+    mixer.restoreMasterVolume (volume);
+    readStemFlags (songId, n);
+    setStripLevelsFromSaved (n);
+
+    rateAndPitch.restoreSaved (props->getDoubleValue (key ("songPitch_%s", songId), 0.0),
+                               props->getDoubleValue (key ("songRate_%s", songId), 1.0));
+
+    // Pitch and rate changes can touch the movie's levels: apply volume and levels once more.
+    mixer.restoreMasterVolume (volume);
+    setStripLevelsFromSaved (n);
+
+    mixer.showStatesFromFlags();
+    plog ("*** get_songmix " + songId);
+    return true;
+}
+
+//==============================================================================
+void SongMixStore::resetStems()
+{
+    auto& m = mixState();
+    for (int stem = 1; stem <= MixState::maxStems; ++stem)
+    {
+        mixer.setSolo (stem, false, false);
+        m.muteVals[(size_t) stem] = 0;
+        mixer.resetStrip (stem);
+    }
+    mixer.applyAllMix();
+}
+
+void SongMixStore::resetMix()
+{
+    rateAndPitch.resetWithinMix();
+    resetStems();
+}
+
+void SongMixStore::resetSongButtonMix()
+{
+    resetStems();
+    if (mixer.isMasterMuted())
+        mixer.setMasterMute (false);
+    else
+    {
+        // On and off again clears every stem's flags and enables every track.
+        mixer.setMasterMute (true);
+        mixer.setMasterMute (false);
+    }
+    mixer.restoreMasterVolume (defaultMasterVolume);
+}
+
+void SongMixStore::restoreForSelectedSong (const juce::String& songId)
+{
+    resetMix();
+    get_songmix (songId);
+    mixer.applyAllMix();
+}

@@ -1,0 +1,69 @@
+#include "KeyboardControlActions.h"
+#include "ColourSelectorWindowControl.h"
+#include "PlayerController.h"
+#include "QuickTimeMovieComponent.h"
+#include "app/AppFolders.h"
+#include "mixer/MixState.h"
+#include "mixer/StemMixer.h"
+#include "song/SongState.h"
+#include "ui/SkinColours.h"
+
+KeyboardControlActions::KeyboardControlActions (PlayerController& c, QuickTimeMovieComponent& p, StemMixer& m,
+                                                ColourSelectorWindowControl& v, Window& w)
+    : controller (c), player (p), mixer (m), floatingVideo (v), window (w)
+{
+}
+
+bool KeyboardControlActions::hasMovie()  { return player.hasMovie(); }
+bool KeyboardControlActions::isPlaying() { return player.isPlaying(); }
+
+void KeyboardControlActions::toggleLoopMode()          { controller.getTransport().repeatClicked(); }
+void KeyboardControlActions::loopCurrentSection()      { controller.getNavigator().loopCurrentSection(); }
+void KeyboardControlActions::toggleJumpMark()          { controller.getNavigator().toggleJumpMark(); }
+bool KeyboardControlActions::jumpToSelectedSectionNow() { return controller.getNavigator().jumpToSelectedSectionNow(); }
+void KeyboardControlActions::selectNextSection()       { controller.getNavigator().selectNextSection(); }
+void KeyboardControlActions::selectPrevSection()       { controller.getNavigator().selectPrevSection(); }
+
+bool KeyboardControlActions::isSongStem (int stem)
+{
+    return stem >= 1 && stem <= songState().gStemListLen;
+}
+
+void KeyboardControlActions::toggleSolo (int stem)
+{
+    // A key for a stem the song does not have would only silence every stem it has.
+    if (! isSongStem (stem))
+        return;
+    mixer.setSolo (stem, mixState().soloVals[(size_t) stem] != 1, true);
+    mixer.showStateFromFlags (stem);
+}
+
+void KeyboardControlActions::toggleMute (int stem)
+{
+    if (! isSongStem (stem))
+        return;
+    mixer.toggleMute (stem);
+    mixer.showStateFromFlags (stem);
+}
+
+void KeyboardControlActions::stepMasterVolume (double delta)
+{
+    mixer.stepMasterVolume (delta);
+}
+
+void KeyboardControlActions::reloadSkin()
+{
+    if (SkinColours::reload (AppFolders::getSongsFolder()))
+        window.repaintMain();
+}
+
+void KeyboardControlActions::showVersionBox()
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "ZORL Quorvane 4.0.0",
+                                            "ZORL Quorvane Version 4.0.0");
+}
+
+void KeyboardControlActions::toggleFloatingVideo()       { floatingVideo.toggle(); }
+void KeyboardControlActions::showFloatingVideo()         { floatingVideo.show(); }
+void KeyboardControlActions::hideFloatingVideo()         { floatingVideo.hide(); }
+void KeyboardControlActions::setVideoPlacement (int code) { floatingVideo.setPlacement (code); }

@@ -1,0 +1,40 @@
+#pragma once
+// The synthetic 14-stem, 240-second, 44.1 kHz stereo song the benchmarks share,
+// and the timing and reporting helpers they use against reference programs.
+#include <juce_core/juce_core.h>
+#include <benchmark/benchmark.h>
+#include <functional>
+
+namespace BenchSong
+{
+    constexpr int numStems = 14;
+    constexpr int stemSeconds = 240;
+    constexpr int sampleRate = 44100;
+
+    /** The stems as WAV files, written once per process into a temporary folder. */
+    juce::File stemFolder();
+    juce::StringArray stemFiles();
+
+    /** A file in the benchmark's temporary folder. */
+    juce::File scratchFile (const juce::String& name);
+
+    /** The song built from the stems as the import builds it (AAC), made once per process. */
+    juce::File aacSong();
+
+    double secondsOf (const std::function<void()>& work);
+
+    /** Runs a shell command; throws when it fails. */
+    void runCommand (const juce::String& command);
+    juce::String quoted (const juce::String& path);
+
+    /** Peak resident memory of this process since the last reset, in MB. */
+    void resetPeakMemory();
+    double peakMemoryMB();
+    double residentMemoryMB();
+
+    /** Prints and records ours against a reference run, with the target ratio. */
+    void report (benchmark::State& state, const char* what, const char* reference, double ours, double theirs, double target);
+
+    /** Prints a figure with its target (a maximum). */
+    void reportFigure (benchmark::State& state, const char* what, const char* unit, double value, double target);
+}

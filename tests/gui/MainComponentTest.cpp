@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+#include "app/AppShellState.h"
+#include "app/MainComponent.h"
+#include "online/UserState.h"
+#include "player/MovieEngineState.h"
+#include "player/PlayerState.h"
+#include "engine/SongBuilder.h"
+#include "engine/WavFileReader.h"
+#include "support/TestHome.h"
+
+namespace
+{
+    /** Runs the message loop until the condition holds (posted clicks arrive as messages). */
+    bool pumpUntil (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 300 && ! condition(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        return condition();
+    }
+
+    const char* const administratorButtons[] { "switch songlist button", "upload button",
+                                               "publish song list button", "reset and quit button" };
+
+    struct MainWindow : ::testing::Test
+    {
+        TestHome home;
+        std::unique_ptr<MainComponent> main;
+
+        void SetUp() override
+        {
+            appShell().reset();
+            playerState().reset();
+            movieEngine().reset();
+            userState().reset();
+            main = std::make_unique<MainComponent>();
+            main->hideStartupNotice();
+            main->setSize (1160, 770);
+            ASSERT_TRUE (pumpUntil ([this] { return control ("player button").isVisible(); }));
+        }
+
+        void TearDown() override
+        {
+            main.reset();
+            appShell().reset();
+            playerState().reset();
+            movieEngine().reset();
+            userState().reset();
+        }
+
+        juce::Component& control (const juce::String& name, const juce::String& text = {})
+        {
+            auto* c = main->findControl (name, text);
+            EXPECT_NE (c, nullptr) << name;
+            return c != nullptr ? *c : *main;
+        }
+
+        void click (const juce::String& name, const juce::String& text = {})
+        {
+            auto* button = dynamic_cast<juce::Button*> (&control (name, text));
+            ASSERT_NE (button, nullptr) << name;
+            button->triggerClick();
+        }
+
+        bool clickAndWaitForView (const juce::String& name, int view, const juce::String& text = {})
+        {
+            click (name, text);
+            return pumpUntil ([view] { return appShell().gViewMode == view; });
+        }
+    };
+}
+
+TEST_F (MainWindow, StartsInThePlayerViewWithItsControls)
+{
+    EXPECT_EQ (appShell().gViewMode, 1);
+    EXPECT_FALSE (appShell().gLibraryActive);
+    for (auto* name : { "playButton", "stopButton", "previoussongbutton", "nextsongbutton", "repeatButton",
+                        "testPitchButton", "testRateButton", "masterMuteButton", "volumeSlider", "timebar",
+                        "band button", "setlist button", "sectionExpandLeftButton", "sectionExpandRightButton",
+                        "set list table", "stemViewPort", "resetsongbutton", "savesongbutton", "addSongsButton",
+                        "clearPlaylistButton", "login status label", "poweredby label" })
+        EXPECT_TRUE (control (name).isVisible()) << name;
+    for (auto* name : { "tuner display", "songSearchField", "library table", "video button", "countin offset" })
+        EXPECT_FALSE (control (name).isVisible()) << name;
+}
+
+TEST_F (MainWindow, MenuButtonsCarryTheirNamesAndTexts)
+{
+    const std::pair<const char*, const char*> buttons[] {
+        { "player button", "Player" }, { "library button", "Library" }, { "score button", "Score/Tab" },
+        { "score button", "Tutorials" }, { "tuner button", "Tuner" }, { "help button", "Help" },
+        { "convert button", "Wav" }, { "settings button", "Settings" }, { "feedback button", "Feedback" },
+        { "switch songlist button", "Switch Song List" }, { "upload button", "Upload to S3" },
+        { "publish song list button", "Publish New Songs" }, { "reset and quit button", "Reset" },
+        { "video button", "Video" }, { "btn2", "switch view" }, { "btn3", "fixed window" },
+        { "btn4", "floating window" }, { "btn6", "hide video" }, { "btn7", "show video" },
+        { "band button", "Band" }, { "setlist button", "Set List" } };
+    for (auto [name, text] : buttons)
+        EXPECT_NE (main->findControl (name, text), nullptr) << name << " " << text;
+}
+
+TEST_F (MainWindow, EveryMenuButtonLeadsToItsView)
+{
+    struct Case { const char* name; const char* text; int view; };
+    const Case cases[] { { "library button", "", 2 }, { "score button", "Score/Tab", 3 }, { "tuner button", "", 4 },
+                         { "help button", "", 5 }, { "player button", "", 1 }, { "band button", "", 7 },
+                         { "setlist button", "", 8 }, { "score button", "Tutorials", 13 }, { "player button", "", 1 } };
+    for (const auto& c : cases)
+        EXPECT_TRUE (clickAndWaitForView (c.name, c.view, c.text)) << c.name << " " << c.text;
+}
+
+TEST_F (MainWindow, AdministratorButtonsAreHiddenAfterEveryViewChange)
+{
+    userState().gUserLevel = 99;
+    struct Case { const char* name; const char* text; int view; };
+    const Case cases[] { { "library button", "", 2 }, { "tuner button", "", 4 }, { "band button", "", 7 },
+                         { "score button", "Tutorials", 13 }, { "player button", "", 1 } };
+    for (const auto& c : cases)
+    {
+        for (auto* admin : administratorButtons)
+            control (admin).setVisible (true);
+        ASSERT_TRUE (clickAndWaitForView (c.name, c.view, c.text)) << c.name;
+        for (auto* admin : administratorButtons)
+            EXPECT_FALSE (control (admin).isVisible()) << admin << " after " << c.name;
+    }
+}
+
+TEST_F (MainWindow, BandThenTheRightArrowReturnsToThePlayerView)
+{
+    ASSERT_TRUE (clickAndWaitForView ("band button", 7));
+    EXPECT_FALSE (control ("set list table").isVisible());
+    EXPECT_FALSE (control ("sectionExpandLeftButton").isVisible());
+    ASSERT_TRUE (clickAndWaitForView ("sectionExpandRightButton", 1));
+    EXPECT_TRUE (control ("set list table").isVisible());
+}
+
+TEST_F (MainWindow, ArrowsOfThePlayerViewLeadToBandAndSetList)
+{
+    ASSERT_TRUE (clickAndWaitForView ("sectionExpandLeftButton", 7));
+    ASSERT_TRUE (clickAndWaitForView ("player button", 1));
+    ASSERT_TRUE (clickAndWaitForView ("sectionExpandRightButton", 8));
+    EXPECT_FALSE (control ("stemViewPort").isVisible());
+    ASSERT_TRUE (clickAndWaitForView ("sectionExpandLeftButton", 1));
+}
+
+TEST_F (MainWindow, TheTwoScoreButtonsLeadToDifferentViews)
+{
+    ASSERT_TRUE (clickAndWaitForView ("score button", 13, "Tutorials"));
+    EXPECT_TRUE (control ("custom tutorial").isVisible());
+    ASSERT_TRUE (clickAndWaitForView ("score button", 3, "Score/Tab"));
+    EXPECT_FALSE (control ("custom tutorial").isVisible());
+    EXPECT_TRUE (control ("autoscroll button").isVisible());
+}
+
+TEST_F (MainWindow, LibraryMarksTheLibraryActiveAndPlayerClearsIt)
+{
+    ASSERT_TRUE (clickAndWaitForView ("addSongsButton", 2));
+    EXPECT_TRUE (appShell().gLibraryActive);
+    EXPECT_TRUE (control ("songSearchField").isVisible());
+    ASSERT_TRUE (clickAndWaitForView ("player button", 1));
+    EXPECT_FALSE (appShell().gLibraryActive);
+}
+
+TEST_F (MainWindow, HalfSizeWindowIsTheSameLayoutAtHalfScale)
+{
+    main->setSize (1160, 770);
+    std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> full;
+    for (auto* child : main->getChildren())
+        full.emplace_back (child, child->getBounds());
+
+    main->setSize (580, 385);
+    int scaled = 0;
+    for (auto& [child, bounds] : full)
+    {
+        if (main->getLayout().isFixed (*child))
+        {
+            EXPECT_EQ (child->getBounds(), bounds) << child->getName();
+            continue;
+        }
+        if (main->getLayout().designRectangleOf (*child).isEmpty())
+            continue;
+        EXPECT_EQ (bounds, main->getLayout().designRectangleOf (*child)) << child->getName();
+        EXPECT_EQ (child->getBounds(), juce::Rectangle<int> (bounds.getX() / 2, bounds.getY() / 2,
+                                                             bounds.getWidth() / 2, bounds.getHeight() / 2))
+            << child->getName();
+        ++scaled;
+    }
+    EXPECT_GT (scaled, 50);
+}
+
+TEST_F (MainWindow, ListedDesignRectangles)
+{
+    struct Case { const char* name; const char* text; juce::Rectangle<int> design; };
+    const Case cases[] {
+        { "player button", "", { 5, 100, 110, 40 } },     { "library button", "", { 5, 150, 110, 40 } },
+        { "score button", "Score/Tab", { 5, 200, 110, 40 } }, { "score button", "Tutorials", { 5, 250, 110, 40 } },
+        { "tuner button", "", { 5, 300, 110, 40 } },      { "feedback button", "", { 5, 500, 110, 40 } },
+        { "reset and quit button", "", { 5, 640, 110, 40 } }, { "video button", "", { 21, 600, 90, 20 } },
+        { "btn7", "", { 11, 740, 90, 20 } },              { "playButton", "", { 810, 23, 78, 78 } },
+        { "nextsongbutton", "", { 896, 23, 78, 78 } },    { "testRateButton", "", { 1066, 23, 78, 78 } },
+        { "masterMuteButton", "", { 392, 50, 44, 44 } },  { "volumeSlider", "", { 445, 50, 180, 40 } },
+        { "login status label", "", { 392, 0, 500, 26 } }, { "poweredby label", "", { 32, 63, 80, 16 } },
+        { "repeatButton", "", { 8, 718, 42, 42 } },       { "countin offset (secs)", "", { 144, 584, 200, 40 } },
+        { "countin offset", "", { 144, 624, 60, 20 } } };
+    main->setSize (1160, 770);
+    for (const auto& c : cases)
+        EXPECT_EQ (control (c.name, c.text).getBounds(), c.design) << c.name << " " << c.text;
+}
+
+TEST_F (MainWindow, TimeCalculatorFieldsConvertWhenTheyLoseFocus)
+{
+    auto& total = dynamic_cast<juce::TextEditor&> (control ("total seconds"));
+    auto& minutes = dynamic_cast<juce::TextEditor&> (control ("minutes"));
+    auto& seconds = dynamic_cast<juce::TextEditor&> (control ("seconds"));
+
+    total.setText ("125.5");
+    main->textEditorFocusLost (total);
+    EXPECT_EQ (minutes.getText(), "2");
+    EXPECT_EQ (seconds.getText(), "5.500");
+
+    minutes.setText ("3");
+    seconds.setText ("7.25");
+    main->textEditorReturnKeyPressed (seconds);
+    EXPECT_EQ (total.getText(), "187.250");
+}
+
+TEST_F (MainWindow, WithoutASongRateAndPitchButtonsChangeNothing)
+{
+    click ("testRateButtonRight");
+    click ("testPitchButtonLeft");
+    pumpUntil ([] { return false; });
+    EXPECT_EQ (playerState().gRateValue, 20);
+    EXPECT_EQ (playerState().gPitchValue, 0);
+    EXPECT_EQ (dynamic_cast<juce::Label&> (control ("pitch display")).getText(), "0");
+}
+
+//==============================================================================
+namespace
+{
+    /** A 12-second song of two PCM stems with three sections, in the test's songs folder. */
+    juce::File writeDemoSong (const juce::File& songs)
+    {
+        songs.createDirectory();
+        std::vector<SongBuilder::TrackInput> tracks;
+        for (int stem = 1; stem <= 2; ++stem)
+        {
+            const auto wav = songs.getChildFile ("stem" + juce::String (stem) + ".wav");
+            juce::AudioBuffer<float> signal (2, 12 * 44100);
+            for (int i = 0; i < signal.getNumSamples(); ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    signal.setSample (ch, i, 0.2f * (float) std::sin (0.01 * stem * i));
+            {
+                juce::WavAudioFormat format;
+                std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+                    wav.createOutputStream().release(), 44100, 2, 16, {}, 0));
+                writer->writeFromAudioSampleBuffer (signal, 0, signal.getNumSamples());
+            }
+            juce::String error;
+            tracks.push_back ({ WavFileReader::open (wav, error), "stem " + juce::String (stem) });
+        }
+        SongBuilder::Options options;
+        options.codec = SongCodec::pcm16;
+        juce::String error;
+        EXPECT_TRUE (SongBuilder::build (std::move (tracks), songs.getChildFile ("demo_0401.qzm"), options, error)) << error;
+
+        const auto songFile = songs.getChildFile ("song_demo_0401.js");
+        songFile.replaceWithText ("songlib.mixes.push({\n'mix': 'Demo',\n'url':\"songs/demo_0401.qzm\",\n'len': 12,\n"
+                                  "'chapName':' Intro,Verse,Outro',\n'chapTime':' 0,4,8',\n\n'numStems': '2',\n"
+                                  "'t1': ['stem 1,m0,s0,q0,l50,r50'],\n't2': ['stem 2,m0,s0,q0,l50,r50'],\n"
+                                  "'ix': 0,\n'songId': 'demo_0401',\n'dlen': '00:00'\n\n});\n\n");
+        return songFile;
+    }
+}
+
+TEST_F (MainWindow, LoadingASongHandsItsSectionsToTheTimeBarStoppedAtTheStart)
+{
+    main->loadSong (writeDemoSong (home.songsFolder()));
+    EXPECT_TRUE (playerState().gSongLoaded);
+    EXPECT_EQ (main->getSectionGrid().getModel().getNumSections(), 3);
+    EXPECT_NEAR (main->getTimeBar().getMaximum(), 12.0, 0.01);
+    EXPECT_EQ (main->getTimeBar().getValue(), 0.0);
+}
+
+TEST_F (MainWindow, WithASongRateAndPitchButtonsStepTheirDisplays)
+{
+    main->loadSong (writeDemoSong (home.songsFolder()));
+    ASSERT_TRUE (playerState().gSongLoaded);
+    click ("testRateButtonRight");
+    click ("testPitchButtonLeft");
+    ASSERT_TRUE (pumpUntil ([] { return playerState().gRateValue == 21 && playerState().gPitchValue == -1; }));
+    EXPECT_EQ (dynamic_cast<juce::Label&> (control ("pitch display")).getText(), "-1");
+    EXPECT_EQ (dynamic_cast<juce::Label&> (control ("rate display")).getText(), "105");
+}
+
+TEST_F (MainWindow, ClickingTheTimeBarCuesTheSectionUnderTheMouse)
+{
+    main->loadSong (writeDemoSong (home.songsFolder()));
+    pumpUntil ([] { return false; });   // the reset's own move of the bar to 0 arrives first
+    auto& bar = main->getTimeBar();
+    bar.setValue (9.0, juce::sendNotificationSync);
+    EXPECT_EQ (playerState().gToSection, 2);
+}

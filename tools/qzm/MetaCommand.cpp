@@ -1,0 +1,69 @@
+#include "MetaCommand.h"
+#include "song/SongFileText.h"
+#include "song/SongMetaJson.h"
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+    int fail (const juce::String& message)
+    {
+        std::cerr << "qzm meta: " << message << "\nusage: qzm meta FILE.js [--duration S]\n";
+        return 2;
+    }
+
+    /** A whole argument read as a finite, non-negative number of seconds. */
+    std::optional<double> parseSeconds (const juce::String& text)
+    {
+        const auto s = text.toStdString();
+        char* end = nullptr;
+        const double value = std::strtod (s.c_str(), &end);
+        if (s.empty() || end != s.c_str() + s.size() || ! std::isfinite (value) || value < 0.0)
+            return std::nullopt;
+        return value;
+    }
+}
+
+int runMetaCommand (const juce::StringArray& args)
+{
+    juce::String path;
+    double duration = 0.0;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        if (args[i] == "--duration")
+        {
+            if (i + 1 >= args.size())
+                return fail ("--duration needs a number of seconds");
+            const auto seconds = parseSeconds (args[++i]);
+            if (! seconds)
+                return fail ("not a duration in seconds: '" + args[i] + "'");
+            duration = *seconds;
+        }
+        else if (args[i].startsWith ("-") && args[i].length() > 1)
+        {
+            return fail ("unknown option '" + args[i] + "'");
+        }
+        else if (path.isEmpty())
+        {
+            path = args[i];
+        }
+        else
+        {
+            return fail ("more than one file given");
+        }
+    }
+
+    if (path.isEmpty())
+        return fail ("no metadata file given");
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    if (! file.existsAsFile())
+    {
+        std::cerr << "qzm meta: no such file: " << file.getFullPathName() << "\n";
+        return 1;
+    }
+
+    std::cout << juce::JSON::toString (songMetaJson (SongFileText::loadText (file), duration)) << "\n";
+    return 0;
+}
