@@ -2,13 +2,8 @@
 
 void DownloadState::reset()
 {
-    gDownloadInProgress = false;
-    gDownloadPercentage = 0;
-    lastReportedPercentage = -1;
     headerUpdateRequested = false;
     songDownloaded = false;
-    gNumFreeSongs = 1;
-    gNumFreeSongsToDownload = 1;
 }
 
 DownloadState& downloadState()

@@ -1,5 +1,6 @@
 #include "SongDownloadThreads.h"
 #include "DownloadState.h"
+#include "library/LibraryState.h"
 #include "HttpGet.h"
 #include "app/PlayerLog.h"
 
@@ -7,7 +8,7 @@ SongDownloadWork::SongDownloadWork (DownloadJob j, juce::Thread& t) : job (std::
 
 bool SongDownloadWork::transferMovie (juce::InputStream& movie, const std::function<void (double)>& onProgress)
 {
-    auto& state = downloadState();
+    auto& state = libraryState();
     const auto announced = movie.getTotalLength();
     const bool complete = HttpGet::copyToFile (movie, job.destFilePath, [&] (juce::int64 copied)
     {
@@ -41,7 +42,7 @@ void SongDownloadWork::finish()
 {
     onMessageThread ([this]
     {
-        downloadState().gDownloadInProgress = false;
+        libraryState().gDownloadInProgress = false;
         if (job.songMetaPath.existsAsFile())
             job.owner->songDataArrived (job.row, job.songMetaPath);
     });
@@ -68,8 +69,8 @@ SongDownloadBackgroundThread::~SongDownloadBackgroundThread()
 
 void SongDownloadBackgroundThread::run()
 {
-    auto& state = downloadState();
-    state.songDownloaded = true;
+    auto& state = libraryState();
+    downloadState().songDownloaded = true;
 
     auto response = HttpGet::open (work.job.remoteSongPath);
     const bool transferred = response.stream != nullptr
@@ -78,7 +79,7 @@ void SongDownloadBackgroundThread::run()
                const int percent = state.gDownloadPercentage;
                if (percent != 100 && state.lastReportedPercentage.exchange (percent) != percent)
                {
-                   state.headerUpdateRequested = true;
+                   downloadState().headerUpdateRequested = true;
                    work.job.owner->downloadPercentageChanged();
                }
            });
@@ -95,8 +96,7 @@ void SongDownloadBackgroundThread::run()
 
 void SongDownloadBackgroundThread::fail()
 {
-    auto& state = downloadState();
-    state.songDownloaded = false;
+    downloadState().songDownloaded = false;
     {
         const juce::MessageManagerLock lock (this);
         if (lock.lockWasGained())
@@ -105,7 +105,7 @@ void SongDownloadBackgroundThread::fail()
             prompts.showWarningAsync ("Cannot download", "No internet connection");
         }
     }
-    state.gDownloadInProgress = false;
+    libraryState().gDownloadInProgress = false;
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
-#include "SongDownloader.h"
+#include "SongDownloadService.h"
 #include "DeploymentConfig.h"
 #include "DownloadState.h"
+#include "library/LibraryState.h"
 #include "HttpGet.h"
 #include "LoginProtocol.h"
 #include "LoginService.h"
@@ -8,18 +9,18 @@
 #include "app/AppFolders.h"
 #include "app/PlayerLog.h"
 
-SongDownloader::SongDownloader (DownloadHost& h, OnlinePrompts& p, juce::PropertiesFile* s)
+SongDownloadService::SongDownloadService (DownloadHost& h, OnlinePrompts& p, juce::PropertiesFile* s)
     : host (h), prompts (p), settings (s)
 {
 }
 
-SongDownloader::~SongDownloader()
+SongDownloadService::~SongDownloadService()
 {
     if (backgroundThread != nullptr)
         backgroundThread->stopThread (10000);
 }
 
-bool SongDownloader::downloadSongFromServer (const SongRow& row, bool doDownload, bool isSongLibrary, int songType,
+bool SongDownloadService::downloadSongFromServer (const SongRow& row, bool doDownload, bool isSongLibrary, int songType,
                                              bool showProgress, bool showAlert)
 {
     if (isSongLibrary && row.songStatus == 2)
@@ -45,11 +46,11 @@ bool SongDownloader::downloadSongFromServer (const SongRow& row, bool doDownload
     return result;
 }
 
-bool SongDownloader::downloadSong (int songType, const juce::String& movieName, const juce::String& metaName,
+bool SongDownloadService::downloadSong (int songType, const juce::String& movieName, const juce::String& metaName,
                                    const juce::String& sourceBase, const juce::File& destBase, int row,
                                    bool showProgress, bool showAlert)
 {
-    auto& state = downloadState();
+    auto& state = libraryState();
     if (! SongFileNames::isPlainFileName (movieName) || ! SongFileNames::isPlainFileName (metaName))
     {
         plog ("*** refused to download outside the songs folder: " + movieName + " / " + metaName);
@@ -78,7 +79,7 @@ bool SongDownloader::downloadSong (int songType, const juce::String& movieName, 
         return true;
     }
 
-    state.songDownloaded = false;
+    downloadState().songDownloaded = false;
     if (showProgress)
         return runModal (progressTitle (songType, movieName), std::move (job), showAlert);
 
@@ -89,7 +90,7 @@ bool SongDownloader::downloadSong (int songType, const juce::String& movieName, 
     return true;
 }
 
-bool SongDownloader::songAlreadyPresent (const juce::File& songMetaFile) const
+bool SongDownloadService::songAlreadyPresent (const juce::File& songMetaFile) const
 {
     if (! songMetaFile.existsAsFile())
         return false;
@@ -98,14 +99,14 @@ bool SongDownloader::songAlreadyPresent (const juce::File& songMetaFile) const
         && songMetaFile.getParentDirectory().getChildFile (movieName).existsAsFile();
 }
 
-bool SongDownloader::runModal (const juce::String& title, DownloadJob job, bool showAlert)
+bool SongDownloadService::runModal (const juce::String& title, DownloadJob job, bool showAlert)
 {
-    auto& state = downloadState();
+    auto& state = libraryState();
     const auto movieFile = job.destFilePath;
     progressThread = std::make_unique<SongDownloadThreadWithProgress> (title, std::move (job));
     const bool ranToEnd = progressThread->runThread();
 
-    if (ranToEnd && state.songDownloaded)
+    if (ranToEnd && downloadState().songDownloaded)
     {
         if (showAlert && state.gNumFreeSongsToDownload == 0)
         {
@@ -127,15 +128,15 @@ bool SongDownloader::runModal (const juce::String& title, DownloadJob job, bool 
     return false;
 }
 
-void SongDownloader::reportIncomplete()
+void SongDownloadService::reportIncomplete()
 {
     prompts.showWarningAsync ("Song download did not complete", "The download process failed or was cancelled");
-    downloadState().gDownloadInProgress = false;
+    libraryState().gDownloadInProgress = false;
 }
 
-juce::String SongDownloader::progressTitle (int songType, const juce::String& movieName)
+juce::String SongDownloadService::progressTitle (int songType, const juce::String& movieName)
 {
-    const auto& state = downloadState();
+    const auto& state = libraryState();
     if (songType != freeSong)
         return "Downloading song " + movieName + " from server...";
     if (state.gNumFreeSongs > 1)
@@ -144,7 +145,7 @@ juce::String SongDownloader::progressTitle (int songType, const juce::String& mo
     return "Downloading free song from server...";
 }
 
-juce::URL SongDownloader::downloadLogUrl (const juce::String& storedUserName, const juce::String& songId)
+juce::URL SongDownloadService::downloadLogUrl (const juce::String& storedUserName, const juce::String& songId)
 {
     const auto user64 = storedUserName.isNotEmpty() ? LoginProtocol::base64 (storedUserName)
                                                     : juce::String ("bm91c2VyCg==");
@@ -154,7 +155,7 @@ juce::URL SongDownloader::downloadLogUrl (const juce::String& storedUserName, co
         .withParameter ("playertype", "zorl");
 }
 
-void SongDownloader::sendDownloadLog (const juce::String& songId)
+void SongDownloadService::sendDownloadLog (const juce::String& songId)
 {
     const auto user = settings != nullptr ? settings->getValue (LoginService::userNameKey) : juce::String();
     auto response = HttpGet::open (downloadLogUrl (user, songId), 1000);
