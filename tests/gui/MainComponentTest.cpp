@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "app/AppShellState.h"
 #include "app/MainComponent.h"
+#include "library/LibraryState.h"
 #include "online/UserState.h"
 #include "player/MovieEngineState.h"
 #include "player/PlayerState.h"
@@ -32,6 +33,9 @@ namespace
             playerState().reset();
             movieEngine().reset();
             userState().reset();
+            libraryState().reset();
+            // The free song's start-up download needs the full catalogue; the service here has the lists only.
+            libraryState().gNumFreeSongsToDownload = 0;
             main = std::make_unique<MainComponent>();
             main->hideStartupNotice();
             main->setSize (1160, 770);
@@ -45,6 +49,7 @@ namespace
             playerState().reset();
             movieEngine().reset();
             userState().reset();
+            libraryState().reset();
         }
 
         juce::Component& control (const juce::String& name, const juce::String& text = {})
