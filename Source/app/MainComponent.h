@@ -74,6 +74,7 @@ public:
     SectionGridComponent& getSectionGrid() { return *sectionGrid; }
     SongLibrary& getLibrary() { return *library; }
     StemMixer& getStemMixer() { return *stemMixer; }
+    QuickTimeMovieComponent& getMovieComponent() { return *qtComponent1; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
