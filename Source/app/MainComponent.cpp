@@ -982,8 +982,11 @@ void MainComponent::hideStartupNotice()
     if (startupNotice != nullptr)
     {
         startupNotice->exitModalState (0);
-        startupNotice->setVisible (false);
+        startupNotice.reset();
     }
+    // The window is up: its keys go to the player rather than to the notice that had them.
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 juce::Rectangle<int> MainComponent::initialSize (juce::Rectangle<int> displayArea)

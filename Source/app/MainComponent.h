@@ -43,7 +43,7 @@ public:
     MainComponent();
     ~MainComponent() override;
 
-    /** Hides the "starting up" notice once the main window is shown. */
+    /** Hides the "starting up" notice once the main window is shown, and takes the keys. */
     void hideStartupNotice();
 
     /** The user settings, open for the whole run. */

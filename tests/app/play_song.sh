@@ -56,22 +56,42 @@ wait_until 90 log_has '\*\*\* selectRow 0' || fail "the free song was not select
 [ -f "$songs/$song_id.qzm" ] || fail "the free song's movie was not downloaded"
 settings_have 'name="playlist.length" val="1"' || fail "the set list was not saved with the free song"
 
-# Keys reach the player through the focused main window.
+# The download ends with a note that the user closes.
+note="Song downloaded and installed"
+wait_until 30 xdotool search --name "$note" || fail "no '$note' note"
+gone() { ! xdotool search --name "$note" >/dev/null 2>&1; }
+close_note() {   # presses Return on the note until it has gone
+    local id
+    id=$(xdotool search --name "$note" 2>/dev/null | tail -n 1) || return 0
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key --window "$id" Return 2>/dev/null || true
+    sleep 0.5
+    gone
+}
+wait_until 20 close_note || fail "the '$note' note did not close"
+
+# A click on the window's own background gives it the keys, as a user would.
+border=4 title=26
+click_design() {   # x y on the 1160 x 770 design canvas
+    local geometry w h
+    geometry=$(xdotool getwindowgeometry --shell "$window")
+    w=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+    xdotool mousemove --window "$window" $(( border + $1 * (w - 2 * border) / 1160 )) \
+                                         $(( border + title + $2 * (h - 2 * border - title) / 770 )) click 1
+}
 key() {
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key --clearmodifiers "$1"
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key "$1"
 }
 sleep 1
+click_design 700 112
+sleep 0.5
 key space
 wait_until 20 log_has 'startUsingSegMovie state 4' || fail "Space did not start playback"
 
 # Mute the second stem (key q) and press the save-mix button.
 key q
-border=4 title=26
-geometry=$(xdotool getwindowgeometry --shell "$window")
-w=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-xdotool mousemove --window "$window" $(( border + 1116 * (w - 2 * border) / 1160 )) \
-                                     $(( border + title + 732 * (h - 2 * border - title) / 770 )) click 1
+click_design 1116 732
 wait_until 20 settings_have "name=\"songVol_$song_id\"" || fail "the mix was not saved"
 settings_have "name=\"muteVals_$song_id\[1\]\" val=\"1\"" || fail "the saved mix does not have the second stem muted"
 
