@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sys/resource.h>
 
 namespace BenchSong
 {
@@ -95,6 +96,20 @@ namespace BenchSong
         return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
 
+    static double cpuSeconds (int who)
+    {
+        rusage usage {};
+        getrusage (who, &usage);
+        return (double) usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    }
+
+    Timing measure (int who, const std::function<void()>& work)
+    {
+        auto cpuBefore = cpuSeconds (who);
+        auto wall = secondsOf (work);
+        return { wall, cpuSeconds (who) - cpuBefore };
+    }
+
     void runCommand (const juce::String& command)
     {
         if (std::system (command.toRawUTF8()) != 0)
@@ -121,19 +136,23 @@ namespace BenchSong
     double peakMemoryMB() { return statusFieldMB ("VmHWM:"); }
     double residentMemoryMB() { return statusFieldMB ("VmRSS:"); }
 
-    void report (benchmark::State& state, const char* what, const char* reference, double ours, double theirs, double target)
+    void report (benchmark::State& state, const char* what, const char* reference, Timing ours, Timing theirs, double target)
     {
-        auto ratio = ours / theirs;
-        state.counters["ours_s"] = ours;
-        state.counters["reference_s"] = theirs;
+        auto ratio = ours.wall / theirs.wall;
+        state.counters["ours_s"] = ours.wall;
+        state.counters["reference_s"] = theirs.wall;
         state.counters["ratio"] = ratio;
-        std::printf ("%s: ours %.2f s, %s %.2f s, ratio %.3f (target <= %.2f: %s)\n", what, ours, reference, theirs, ratio,
-                     target, ratio <= target ? "met" : "MISSED");
+        state.counters["ours_cpu_s"] = ours.cpu;
+        state.counters["reference_cpu_s"] = theirs.cpu;
+        std::printf ("%s: ours %.2f s (%.2f s of processor), %s %.2f s (%.2f s of processor), ratio %.3f (target <= %.2f: %s)\n",
+                     what, ours.wall, ours.cpu, reference, theirs.wall, theirs.cpu, ratio, target, ratio <= target ? "met" : "MISSED");
+        std::fflush (stdout);
     }
 
     void reportFigure (benchmark::State& state, const char* what, const char* unit, double value, double target)
     {
         state.counters[what] = value;
         std::printf ("%s: %.3f %s (target <= %.3f: %s)\n", what, value, unit, target, value <= target ? "met" : "MISSED");
+        std::fflush (stdout);
     }
 }

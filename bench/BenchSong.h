@@ -23,6 +23,14 @@ namespace BenchSong
 
     double secondsOf (const std::function<void()>& work);
 
+    /** Wall-clock and processor seconds of some work, in this process (RUSAGE_SELF) or in
+        the child processes it waits for (RUSAGE_CHILDREN). */
+    struct Timing
+    {
+        double wall = 0, cpu = 0;
+    };
+    Timing measure (int who, const std::function<void()>& work);
+
     /** Runs a shell command; throws when it fails. */
     void runCommand (const juce::String& command);
     juce::String quoted (const juce::String& path);
@@ -32,8 +40,8 @@ namespace BenchSong
     double peakMemoryMB();
     double residentMemoryMB();
 
-    /** Prints and records ours against a reference run, with the target ratio. */
-    void report (benchmark::State& state, const char* what, const char* reference, double ours, double theirs, double target);
+    /** Prints and records ours against a reference run, with the target ratio of wall times. */
+    void report (benchmark::State& state, const char* what, const char* reference, Timing ours, Timing theirs, double target);
 
     /** Prints a figure with its target (a maximum). */
     void reportFigure (benchmark::State& state, const char* what, const char* unit, double value, double target);

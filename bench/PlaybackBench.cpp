@@ -8,6 +8,7 @@
 #include "player/QuickTimeMovieComponent.h"
 #include <juce_events/juce_events.h>
 #include <atomic>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace BenchSong;
@@ -78,10 +79,10 @@ static void BM_RenderVsFfmpegDecode (benchmark::State& state)
     auto media = openBenchSong();
     for (auto _ : state)
     {
-        const double theirs = secondsOf ([] { runCommand (ffmpegDecodeCommand (aacSong())); });
-        const double ours = secondsOf ([&] { benchmark::DoNotOptimize (OfflineRender::render (media, {})); });
-        state.SetIterationTime (ours);
-        state.counters["x_real_time"] = stemSeconds / ours;
+        const auto theirs = measure (RUSAGE_CHILDREN, [] { runCommand (ffmpegDecodeCommand (aacSong())); });
+        const auto ours = measure (RUSAGE_SELF, [&] { benchmark::DoNotOptimize (OfflineRender::render (media, {})); });
+        state.SetIterationTime (ours.wall);
+        state.counters["x_real_time"] = stemSeconds / ours.wall;
         report (state, "render at rate 1.0", "ffmpeg decode", ours, theirs, 1.3);
     }
 }
@@ -97,18 +98,19 @@ static void BM_TempoAndPitchVsRubberband (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const double theirs = secondsOf ([&] {
+        const auto theirs = measure (RUSAGE_CHILDREN, [&] {
             runCommand ("rubberband -q -3 -R -t 1.25 -p 2 " + quoted (mix.getFullPathName()) + " " + quoted (stretched.getFullPathName()));
         });
         RenderRequest request;
         request.rate = 1.25;
         request.pitchCents = 200;
-        const double ours = secondsOf ([&] { benchmark::DoNotOptimize (OfflineRender::render (media, request)); });
-        state.SetIterationTime (ours);
+        const auto ours = measure (RUSAGE_SELF, [&] { benchmark::DoNotOptimize (OfflineRender::render (media, request)); });
+        state.SetIterationTime (ours.wall);
         const double playedSeconds = stemSeconds / 1.25;
-        state.counters["x_real_time"] = playedSeconds / ours;
+        state.counters["x_real_time"] = playedSeconds / ours.wall;
         report (state, "render at rate 1.25, +200 cents", "rubberband -3 -R", ours, theirs, 1.25);
-        reportFigure (state, "core_share_while_playing", "of one core", ours / playedSeconds, 0.15);
+        // CPU time, not wall time: the share of a core playing would take, whatever else runs.
+        reportFigure (state, "core_share_while_playing", "of one core", ours.cpu / playedSeconds, 0.15);
     }
 }
 BENCHMARK (BM_TempoAndPitchVsRubberband)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);

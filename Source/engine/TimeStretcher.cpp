@@ -7,8 +7,10 @@ using RubberBand::RubberBandStretcher;
 TimeStretcher::TimeStretcher (double sampleRate, int maxBlockSize)
     : stretcher (std::make_unique<RubberBandStretcher> (
           (size_t) sampleRate, 2,
+          // The short window keeps the finer engine within a small share of one core on the whole mix.
           RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner
-              | RubberBandStretcher::OptionChannelsTogether | RubberBandStretcher::OptionPitchHighConsistency)),
+              | RubberBandStretcher::OptionWindowShort | RubberBandStretcher::OptionChannelsTogether
+              | RubberBandStretcher::OptionPitchHighConsistency)),
       input (2, maxBlockSize)
 {
     stretcher->setMaxProcessSize ((size_t) maxBlockSize);

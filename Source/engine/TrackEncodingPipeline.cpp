@@ -2,7 +2,7 @@
 
 namespace
 {
-    constexpr int slicesAhead = 4;
+    constexpr int slicesAhead = 8;
 }
 
 TrackEncodingPipeline::TrackEncodingPipeline (std::vector<Track> t, int threads, int slice)
@@ -20,7 +20,8 @@ TrackEncodingPipeline::TrackEncodingPipeline (std::vector<Track> t, int threads,
     totalUnits = numSlices * (int) tracks.size();
     windowUnits = juce::jmax (1, slicesAhead * (int) tracks.size());
     slots.resize ((size_t) windowUnits);
-    slicesEncoded.assign (tracks.size(), 0);
+    nextSlice.assign (tracks.size(), 0);
+    trackBusy.assign (tracks.size(), false);
 }
 
 TrackEncodingPipeline::~TrackEncodingPipeline()
@@ -109,19 +110,38 @@ void TrackEncodingPipeline::stopWithError (const juce::String& error)
     changed.notify_all();
 }
 
+int TrackEncodingPipeline::earliestReadyUnit() const
+{
+    auto numTracks = (int) tracks.size();
+    int earliest = -1;
+    for (int t = 0; t < numTracks; ++t)
+    {
+        if (trackBusy[(size_t) t] || nextSlice[(size_t) t] >= numSlices)
+            continue;
+        auto unit = nextSlice[(size_t) t] * numTracks + t;
+        if (unit < unitsWritten + windowUnits && (earliest < 0 || unit < earliest))
+            earliest = unit;
+    }
+    return earliest;
+}
+
+bool TrackEncodingPipeline::everyUnitTaken() const
+{
+    return std::all_of (nextSlice.begin(), nextSlice.end(), [this] (int slice) { return slice >= numSlices; });
+}
+
 bool TrackEncodingPipeline::takeUnit (int& unit)
 {
     std::unique_lock<std::mutex> guard (lock);
-    changed.wait (guard, [&] { return stopping || nextUnit >= totalUnits || nextUnit < unitsWritten + windowUnits; });
-    if (stopping || nextUnit >= totalUnits)
+    changed.wait (guard, [&] { return stopping || everyUnitTaken() || earliestReadyUnit() >= 0; });
+    if (stopping || everyUnitTaken())
         return false;
 
-    unit = nextUnit++;
+    unit = earliestReadyUnit();
     auto track = (size_t) (unit % (int) tracks.size());
-    auto slice = unit / (int) tracks.size();
-    // Another worker may still be on this track's previous slice.
-    changed.wait (guard, [&] { return stopping || slicesEncoded[track] == slice; });
-    return ! stopping;
+    trackBusy[track] = true;
+    ++nextSlice[track];
+    return true;
 }
 
 void TrackEncodingPipeline::workerLoop()
@@ -142,7 +162,7 @@ void TrackEncodingPipeline::workerLoop()
             auto& slot = slots[(size_t) (unit % windowUnits)];
             slot.packets = std::move (packets);
             slot.done = true;
-            ++slicesEncoded[(size_t) (unit % (int) tracks.size())];
+            trackBusy[(size_t) (unit % (int) tracks.size())] = false;
         }
         changed.notify_all();
     }

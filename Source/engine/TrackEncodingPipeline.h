@@ -10,10 +10,11 @@
 /** Encodes many tracks on several worker threads while the calling thread writes
     their packets in a fixed order: time slice by time slice, track by track.
 
-    Work units are (slice, track) pairs handed out in that order; a track's slices
-    are encoded one after another (its encoder is sequential), and workers run at
-    most a few slices ahead of the writer, so memory stays small however long the
-    song is and the movie comes out interleaved. */
+    Work units are (slice, track) pairs. A track's slices are encoded one after
+    another (its encoder is sequential); a free worker takes the earliest unit whose
+    track is not busy, so a worker that the system pauses never holds the other up.
+    Workers run at most a few slices ahead of the writer, so memory stays small
+    however long the song is, and the movie comes out interleaved. */
 class TrackEncodingPipeline
 {
 public:
@@ -41,6 +42,8 @@ private:
 
     void workerLoop();
     bool takeUnit (int& unit);
+    int earliestReadyUnit() const;
+    bool everyUnitTaken() const;
     bool encodeUnit (int unit, TrackEncoder::Packets& out, juce::String& error);
     void stopWithError (const juce::String& error);
     bool waitForUnit (int unit, TrackEncoder::Packets& packets);
@@ -54,8 +57,9 @@ private:
     std::mutex lock;
     std::condition_variable changed;
     std::vector<Unit> slots;               ///< ring of windowUnits units
-    std::vector<int> slicesEncoded;        ///< per track
-    int nextUnit = 0, unitsWritten = 0;
+    std::vector<int> nextSlice;            ///< per track: the next slice to encode
+    std::vector<bool> trackBusy;           ///< per track: a worker is encoding it
+    int unitsWritten = 0;
     bool stopping = false;
     juce::String failure;
     std::vector<std::thread> workers;

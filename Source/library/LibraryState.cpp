@@ -2,12 +2,7 @@
 
 void LibraryState::reset()
 {
-    gDownloadInProgress = false;
     gFreeSongDownloadInProgress = false;
-    gDownloadPercentage = 0;
-    lastReportedPercentage = -1;
-    gNumFreeSongs = 1;
-    gNumFreeSongsToDownload = 1;
     gSongNotUploaded = false;
     gCurrentSongSel = -1;
 }

@@ -1,18 +1,19 @@
 #include "SelectTimer.h"
 #include "LibraryState.h"
+#include "online/DownloadState.h"
 #include "app/AppFolders.h"
 #include "app/PlayerLog.h"
 #include "online/UserState.h"
 #include "player/PlayerState.h"
 
-SelectTimer::SelectTimer (SongListModel& lib, SetList& list, LibraryHost& h, SongDownloader& d)
+SelectTimer::SelectTimer (SongListModel& lib, SetList& list, LibraryHost& h, LibrarySongDownloader& d)
     : library (lib), setList (list), host (h), downloader (d)
 {
 }
 
 int SelectTimer::findFreeSongToDownload (bool& missing)
 {
-    auto& state = libraryState();
+    auto& state = downloadState();
     missing = false;
     while (state.gNumFreeSongsToDownload > 0)
     {
@@ -34,15 +35,15 @@ void SelectTimer::reportMissingFreeSong()
     if (missingReported)
         return;
     missingReported = true;
-    host.showAlert (libraryState().gNumFreeSongs > 1 ? "one or more of the free songs is missing" : "no free song",
+    host.showAlert (downloadState().gNumFreeSongs > 1 ? "one or more of the free songs is missing" : "no free song",
                     "something is wrong !");
 }
 
 void SelectTimer::downloadFreeSong (int row)
 {
-    auto& state = libraryState();
-    --state.gNumFreeSongsToDownload;
-    state.gFreeSongDownloadInProgress = true;
+    auto& freeSongDownload = libraryState().gFreeSongDownloadInProgress;
+    --downloadState().gNumFreeSongsToDownload;
+    freeSongDownload = true;
 
     DownloadRequest request;
     request.row = row;
@@ -59,7 +60,7 @@ void SelectTimer::downloadFreeSong (int row)
         setList.set_playlist();
         setList.selectRow (0);
     }
-    state.gFreeSongDownloadInProgress = false;
+    freeSongDownload = false;
 }
 
 void SelectTimer::selectFirstSetListRow()
@@ -70,10 +71,10 @@ void SelectTimer::selectFirstSetListRow()
 
 void SelectTimer::tick()
 {
-    auto& state = libraryState();
+    auto& state = downloadState();
     if (userState().gShowingAlert)
         return;
-    if (state.gNumFreeSongsToDownload > 0 && state.gFreeSongDownloadInProgress)
+    if (state.gNumFreeSongsToDownload > 0 && libraryState().gFreeSongDownloadInProgress)
         return;
 
     bool missing = false;

@@ -8,7 +8,7 @@
 class SelectTimer : private juce::Timer
 {
 public:
-    SelectTimer (SongListModel& library, SetList& setList, LibraryHost& host, SongDownloader& downloader);
+    SelectTimer (SongListModel& library, SetList& setList, LibraryHost& host, LibrarySongDownloader& downloader);
 
     static constexpr int intervalMs = 3000;
 
@@ -31,6 +31,6 @@ private:
     SongListModel& library;
     SetList& setList;
     LibraryHost& host;
-    SongDownloader& downloader;
+    LibrarySongDownloader& downloader;
     bool missingReported = false;
 };

@@ -6,7 +6,7 @@
 #include "song/SongFileText.h"
 #include "song/SongLoader.h"
 
-SetList::SetList (SongListModel& m, LibraryHost& h, SongMixRestorer& mixRestorer, SongDownloader& d)
+SetList::SetList (SongListModel& m, LibraryHost& h, SongMixRestorer& mixRestorer, LibrarySongDownloader& d)
     : model (m), host (h), mix (mixRestorer), downloader (d)
 {
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "LibraryHost.h"
-#include "SongDownloader.h"
+#include "LibrarySongDownloader.h"
 #include "SongListModel.h"
 #include "SongMixRestorer.h"
 
@@ -11,7 +11,7 @@
 class SetList
 {
 public:
-    SetList (SongListModel& model, LibraryHost& host, SongMixRestorer& mix, SongDownloader& downloader);
+    SetList (SongListModel& model, LibraryHost& host, SongMixRestorer& mix, LibrarySongDownloader& downloader);
 
     /** The settings store; nullptr until it is open (no set list is stored or restored then). */
     void setSettings (juce::PropertiesFile* newSettings) { settings = newSettings; }
@@ -99,7 +99,7 @@ private:
     SongListModel& model;
     LibraryHost& host;
     SongMixRestorer& mix;
-    SongDownloader& downloader;
+    LibrarySongDownloader& downloader;
     juce::PropertiesFile* settings = nullptr;
     juce::Label totalTimeValue { "totalTimeValue", "--:--" };
     std::unique_ptr<juce::FileChooser> chooser;

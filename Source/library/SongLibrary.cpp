@@ -1,15 +1,18 @@
 #include "SongLibrary.h"
 #include "LibraryState.h"
+#include "online/DownloadState.h"
+#include "SetListStore.h"
 #include "SongLibraryReader.h"
 #include "SongListSort.h"
 #include "app/PlayerLog.h"
+#include "song/SongDataReader.h"
 #include "online/UserState.h"
 #include "ui/ButtonFaces.h"
 
-SongLibrary::SongLibrary (LibraryHost& h, SongMixRestorer& mix, SongDownloader& d)
-    : host (h), downloader (d),
-      setListOps (setListModel, h, mix, d),
-      selectTimer (libraryModel, setListOps, h, d)
+SongLibrary::SongLibrary (LibraryHost& h, SongMixRestorer& mix)
+    : host (h),
+      setListOps (setListModel, h, mix, downloads),
+      selectTimer (libraryModel, setListOps, h, downloads)
 {
     libraryModel.setOwner (this);
     setListModel.setOwner (this);
@@ -27,8 +30,30 @@ SongLibrary::SongLibrary (LibraryHost& h, SongMixRestorer& mix, SongDownloader& 
 
 SongLibrary::~SongLibrary()
 {
+    cancelPendingUpdate();
     libraryModel.setOwner (nullptr);
     setListModel.setOwner (nullptr);
+}
+
+void SongLibrary::useOnlineDownloads (SongDownloader& online)
+{
+    onlineDownloads = std::make_unique<OnlineSongDownloader> (online, libraryModel, setListModel);
+    downloads.setTarget (*onlineDownloads);
+}
+
+void SongLibrary::setSongStatus (int row, int status)
+{
+    libraryModel.setSongStatus (row, status);
+    libraryModel.refreshTable();
+}
+
+void SongLibrary::songDataArrived (int row, const juce::File& songMetaFile)
+{
+    // A download for the set list names no library row: the song ID in the file's name finds it.
+    const int libraryRow = row >= 0 ? row : libraryModel.findSongId (SetListStore::songKeyForPath (songMetaFile.getFileName()));
+    if (libraryRow >= 0)
+        updateSongData (libraryModel, songMetaFile, libraryRow);
+    libraryModel.refreshTable();
 }
 
 void SongLibrary::initSongLib()
@@ -40,7 +65,7 @@ void SongLibrary::restoreSetList (juce::PropertiesFile* settings)
 {
     setListOps.setSettings (settings);
     const bool restored = setListOps.restoreAtStartup();
-    const bool freeSongListed = libraryModel.findFreeSong (libraryState().gNumFreeSongsToDownload - 1) >= 0;
+    const bool freeSongListed = libraryModel.findFreeSong (downloadState().gNumFreeSongsToDownload - 1) >= 0;
     if (restored || freeSongListed)
         selectTimer.start();
 }
@@ -69,7 +94,7 @@ bool SongLibrary::isInSetList (const juce::String& songPath)
 void SongLibrary::showDownloadProgress()
 {
     libraryTable.getHeader().setColumnName (SongListSort::statusColumn,
-                                            juce::String (libraryState().gDownloadPercentage.load()) + "% Downloaded");
+                                            juce::String (downloadState().gDownloadPercentage.load()) + "% Downloaded");
 }
 
 void SongLibrary::actionCellPressed (SongListModel& model, int row)
@@ -184,7 +209,7 @@ bool SongLibrary::mayDownload (const juce::String& songId)
 void SongLibrary::downloadSongIfAllowed (int row)
 {
     plog ("*** downloadSongIfAllowed row = " + juce::String (row));
-    auto& state = libraryState();
+    auto& state = downloadState();
     if (state.gDownloadInProgress)
     {
         host.showAlert ("You are already downloading a song", "Please wait for it to complete before downloading another one.");
@@ -196,7 +221,7 @@ void SongLibrary::downloadSongIfAllowed (int row)
 
 void SongLibrary::startDownload (int row)
 {
-    auto& state = libraryState();
+    auto& state = downloadState();
     libraryModel.setSongStatus (row, statusDownloading);
     state.gDownloadInProgress = true;
     state.gDownloadPercentage = 0;
@@ -213,7 +238,7 @@ void SongLibrary::startDownload (int row)
 
     DownloadRequest request;
     request.row = row;
-    if (! downloader.downloadSongFromServer (request))
+    if (! downloads.downloadSongFromServer (request))
     {
         // Nothing was started: the row can be downloaded again later.
         libraryModel.setSongStatus (row, statusRemote);

@@ -3,16 +3,27 @@
 #include "SelectTimer.h"
 #include "SetList.h"
 #include "SongListTable.h"
+#include "online/DownloadHost.h"
 
 /** The song library and the set list together: both models and tables, the set list's operations,
     the letter index, the title search and the start-up timer, and the actions of the rows
     (action cell, double click, row menu). The main component owns one, lays out its components
-    and forwards its buttons and menu commands here. Message thread only. */
-class SongLibrary : private SongListOwner
+    and forwards its buttons and menu commands here. It is also the host of the song downloads,
+    which report a row's status and its arrived song file here. Message thread only, except
+    downloadPercentageChanged. */
+class SongLibrary : private SongListOwner,
+                    public DownloadHost,
+                    private juce::AsyncUpdater
 {
 public:
-    SongLibrary (LibraryHost& host, SongMixRestorer& mix, SongDownloader& downloader);
+    SongLibrary (LibraryHost& host, SongMixRestorer& mix);
     ~SongLibrary() override;
+
+    /** Downloads go through the online services' downloader from now on. */
+    void useOnlineDownloads (SongDownloader& online);
+
+    /** Downloads go through this downloader from now on (tests). */
+    void setDownloader (LibrarySongDownloader& newDownloader) { downloads.setTarget (newDownloader); }
 
     SongListModel& getLibraryModel() { return libraryModel; }
     SongListModel& getSetListModel() { return setListModel; }
@@ -44,6 +55,11 @@ public:
     /** The library row whose songPath has the file name of path (list type 1), or the set-list row (2). */
     int findSongIndex (const juce::String& path, int listType) const;
 
+    // DownloadHost
+    void setSongStatus (int row, int status) override;
+    void songDataArrived (int row, const juce::File& songMetaFile) override;
+    void downloadPercentageChanged() override { triggerAsyncUpdate(); }
+
 private:
     void actionCellPressed (SongListModel& model, int row) override;
     void rowDoubleClicked (SongListModel& model, int row) override;
@@ -55,9 +71,12 @@ private:
     void setListActionCellPressed (int row);
     bool mayDownload (const juce::String& songId);
     void startDownload (int row);
+    void handleAsyncUpdate() override { showDownloadProgress(); }
 
     LibraryHost& host;
-    SongDownloader& downloader;
+    UnavailableSongDownloader unavailableDownloads { host };
+    std::unique_ptr<OnlineSongDownloader> onlineDownloads;
+    SwitchableSongDownloader downloads { unavailableDownloads };
     SongListModel libraryModel { libraryList };
     SongListModel setListModel { setList };
     SongListTable libraryTable { libraryModel, host };

@@ -99,6 +99,14 @@ int SongListModel::findSongPath (const juce::String& path) const
     return -1;
 }
 
+int SongListModel::findSongId (const juce::String& songId) const
+{
+    for (int row = 0; row < getNumRecords(); ++row)
+        if (rows[(size_t) row].songId == songId)
+            return row;
+    return -1;
+}
+
 int SongListModel::findTitleStartingWith (const juce::String& text) const
 {
     for (int row = 0; row < getNumRecords(); ++row)

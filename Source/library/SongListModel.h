@@ -84,6 +84,9 @@ public:
     /** The row whose songPath has the same file name as path; -1 when none. */
     int findSongPath (const juce::String& path) const;
 
+    /** The row of a song ID; -1 when none. */
+    int findSongId (const juce::String& songId) const;
+
     /** The first row, in the current order, whose title starts with the text (case-sensitive); -1 when none. */
     int findTitleStartingWith (const juce::String& text) const;
 

@@ -17,6 +17,14 @@ namespace SongFileText
             return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
         }
 
+        /** The text from valueStart up to end; empty when there is no end after the start. */
+        juce::String valueUpTo (std::string_view bytes, size_t valueStart, size_t end)
+        {
+            if (end == std::string_view::npos || end <= valueStart)
+                return {};
+            return juce::String::fromUTF8 (bytes.data() + valueStart, (int) (end - valueStart));
+        }
+
         /** The value between the end of the key and the end position that findEnd finds from the key. */
         template <typename FindEnd>
         std::optional<juce::String> valueAfterKey (const juce::String& text, const juce::String& keyMarker, FindEnd findEnd)
@@ -26,11 +34,7 @@ namespace SongFileText
                 return std::nullopt;
 
             const auto bytes = bytesOf (text);
-            const auto e = findEnd (bytes, (size_t) k);
-            const auto valueStart = (size_t) k + keyMarker.getNumBytesAsUTF8();
-            if (e == std::string_view::npos || e <= valueStart)
-                return juce::String();
-            return juce::String::fromUTF8 (bytes.data() + valueStart, (int) (e - valueStart));
+            return valueUpTo (bytes, (size_t) k + keyMarker.getNumBytesAsUTF8(), findEnd (bytes, (size_t) k));
         }
     }
 
@@ -77,10 +81,7 @@ namespace SongFileText
             return std::nullopt;
 
         const auto valueStart = open + openingMarker.getNumBytesAsUTF8();
-        const auto e = bytes.find (bytesOf (endMarker), valueStart);
-        if (e == std::string_view::npos)
-            return juce::String();
-        return juce::String::fromUTF8 (bytes.data() + valueStart, (int) (e - valueStart));
+        return valueUpTo (bytes, valueStart, bytes.find (bytesOf (endMarker), valueStart));
     }
 
     juce::String clean (const juce::String& raw)
@@ -124,8 +125,9 @@ namespace SongFileText
 
     double readSeconds (const juce::String& text)
     {
+        // Times are kept as floats: a number beyond their range would become infinite there.
         const double value = text.getDoubleValue();
-        return std::isfinite (value) ? value : 0.0;
+        return std::isfinite (value) && std::abs (value) <= std::numeric_limits<float>::max() ? value : 0.0;
     }
 
     juce::String formatTime (float seconds)

@@ -42,7 +42,8 @@ namespace SongFileText
         0 without leading digits. Clamped to the int range instead of overflowing. */
     int leadingInt (const juce::String& text);
 
-    /** A time or length read as a number; anything that is not a finite number reads as 0. */
+    /** A time or length read as a number; anything that is not a finite number within the range
+        of a float reads as 0. */
     double readSeconds (const juce::String& text);
 
     /** A start time as the writers store it: single precision, at most six significant digits,

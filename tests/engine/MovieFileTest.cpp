@@ -43,6 +43,11 @@ namespace
     }
 }
 
+void PrintTo (SongCodec codec, std::ostream* out)
+{
+    *out << (codec == SongCodec::aac ? "AAC" : "16-bit PCM");
+}
+
 class MovieSeek : public ::testing::TestWithParam<SongCodec> {};
 
 TEST_P (MovieSeek, ARangeDecodedAfterASeekEqualsTheSameRangeOfAContinuousDecode)

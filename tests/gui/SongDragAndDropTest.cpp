@@ -38,7 +38,7 @@ namespace
         FakeLibraryHost host;
         FakeMix mix;
         FakeDownloader downloader;
-        SongLibrary lib { host, mix, downloader };
+        SongLibrary lib { host, mix };
         SongListTable& libraryTable = lib.getLibraryTable();
         SongListTable& setListTable = lib.getSetListTable();
         TablesWindow window { lib };
@@ -47,6 +47,7 @@ namespace
         DragAndDropTest()
         {
             lib.getSetList().setSettings (settings.get());
+            lib.setDownloader (downloader);
             juce::Desktop::getInstance();   // opens the display, which loads the X library
             ignoreXErrors();
             window.addToDesktop (0);

@@ -5,7 +5,8 @@
 #include "app/SettingsStore.h"
 #include "library/LibraryHost.h"
 #include "library/LibraryState.h"
-#include "library/SongDownloader.h"
+#include "online/DownloadState.h"
+#include "library/LibrarySongDownloader.h"
 #include "library/SongMixRestorer.h"
 #include "online/UserState.h"
 #include "player/PlayerState.h"
@@ -103,7 +104,7 @@ struct FakeMix : SongMixRestorer
     void restoreSongMix (const juce::String& songId) override { restored.add (songId); }
 };
 
-struct FakeDownloader : SongDownloader
+struct FakeDownloader : LibrarySongDownloader
 {
     std::vector<DownloadRequest> requests;
     bool result = true;
@@ -128,6 +129,7 @@ struct LibraryTest : ::testing::Test
     LibraryTest()
     {
         libraryState().reset();
+        downloadState().reset();
         userState().reset();
         playerState().reset();
         songListState().reset();
@@ -136,6 +138,7 @@ struct LibraryTest : ::testing::Test
     ~LibraryTest() override
     {
         libraryState().reset();
+        downloadState().reset();
         userState().reset();
         playerState().reset();
     }

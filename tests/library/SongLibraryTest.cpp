@@ -2,6 +2,7 @@
 #include "library/SetListStore.h"
 #include "library/SongLibrary.h"
 #include "library/SongListSort.h"
+#include <thread>
 
 namespace
 {
@@ -10,11 +11,15 @@ namespace
         FakeLibraryHost host;
         FakeMix mix;
         FakeDownloader downloader;
-        SongLibrary lib { host, mix, downloader };
+        SongLibrary lib { host, mix };
         SongListModel& library = lib.getLibraryModel();
         SongListModel& setListModel = lib.getSetListModel();
 
-        SongLibraryFixture() { lib.getSetList().setSettings (settings.get()); }
+        SongLibraryFixture()
+        {
+            lib.getSetList().setSettings (settings.get());
+            lib.setDownloader (downloader);
+        }
 
         int rowTitled (const juce::String& title) const
         {
@@ -83,8 +88,8 @@ TEST_F (SongLibraryFixture, FreeSongDownloadsWithoutALogin)
     EXPECT_EQ (downloader.requests[0].songType, 2);
     EXPECT_FALSE (downloader.requests[0].showProgress);
     EXPECT_EQ (library.getSongStatus (0), statusDownloading);
-    EXPECT_TRUE (libraryState().gDownloadInProgress);
-    EXPECT_EQ (libraryState().lastReportedPercentage, -1);
+    EXPECT_TRUE (downloadState().gDownloadInProgress);
+    EXPECT_EQ (downloadState().lastReportedPercentage, -1);
 }
 
 TEST_F (SongLibraryFixture, OtherSongsAskForTheUserLevel)
@@ -106,7 +111,7 @@ TEST_F (SongLibraryFixture, OtherSongsAskForTheUserLevel)
         host.questions.clear();
         host.subscriptionPages = 0;
         downloader.requests.clear();
-        libraryState().gDownloadInProgress = false;
+        downloadState().gDownloadInProgress = false;
         library.setSongStatus (0, statusRemote);
         userState().gUserLevel = -1;
         host.userLevel = c.level;
@@ -131,7 +136,7 @@ TEST_F (SongLibraryFixture, OtherSongsAskForTheUserLevel)
 TEST_F (SongLibraryFixture, ASecondDownloadWaitsForTheFirst)
 {
     userState().gHaveNetworkConnection = true;
-    libraryState().gDownloadInProgress = true;
+    downloadState().gDownloadInProgress = true;
     writeSongListCopy (songs, { remoteEntry ("sqzm0089_0301", "Free") });
     lib.initSongLib();
 
@@ -150,7 +155,7 @@ TEST_F (SongLibraryFixture, WithoutANetworkTheRowStaysDownloading)
     lib.downloadSongIfAllowed (0);
 
     EXPECT_EQ (library.getSongStatus (0), statusDownloading);
-    EXPECT_TRUE (libraryState().gDownloadInProgress);
+    EXPECT_TRUE (downloadState().gDownloadInProgress);
     EXPECT_TRUE (downloader.requests.empty());
     EXPECT_EQ (host.alerts, juce::StringArray ("Sorry - you cannot download songs because you don't have an internet connection"
                                                " | To download, quit the player, connect to the internet and try again"));
@@ -161,15 +166,14 @@ TEST_F (SongLibraryFixture, ADownloadThatCannotStartLeavesTheRowDownloadableAgai
     userState().gHaveNetworkConnection = true;
     writeSongListCopy (songs, { remoteEntry ("sqzm0089_0301", "Free") });
     lib.initSongLib();
-    UnavailableSongDownloader unavailable { host };
-    SongLibrary withoutDownloads { host, mix, unavailable };
+    SongLibrary withoutDownloads { host, mix };
     withoutDownloads.initSongLib();
 
     withoutDownloads.downloadSongIfAllowed (0);
 
     EXPECT_EQ (host.alerts, juce::StringArray ("Cannot download | downloads are not available"));
     EXPECT_EQ (withoutDownloads.getLibraryModel().getSongStatus (0), statusRemote);
-    EXPECT_FALSE (libraryState().gDownloadInProgress);
+    EXPECT_FALSE (downloadState().gDownloadInProgress);
 }
 
 TEST_F (SongLibraryFixture, SetListCellPlaysTheSelectedRowAndRemovesOthers)
@@ -221,7 +225,7 @@ TEST_F (SongLibraryFixture, DownloadProgressShowsInTheStatusHeaderUntilAnAddCell
 {
     writeSong (songs, { "imp0001_0301", "Mine" });
     lib.initSongLib();
-    libraryState().gDownloadPercentage = 42;
+    downloadState().gDownloadPercentage = 42;
     lib.showDownloadProgress();
     auto& header = lib.getLibraryTable().getHeader();
     EXPECT_EQ (header.getColumnName (SongListSort::statusColumn), "42% Downloaded");
@@ -263,7 +267,7 @@ TEST_F (StartupTimerTest, LocalFreeSongCountsAsDoneAndStopsTheTimer)
     EXPECT_TRUE (timer.isRunning());
 
     timer.tick();
-    EXPECT_EQ (libraryState().gNumFreeSongsToDownload, 0);
+    EXPECT_EQ (downloadState().gNumFreeSongsToDownload, 0);
     EXPECT_FALSE (timer.isRunning());
     EXPECT_TRUE (downloader.requests.empty());
     EXPECT_TRUE (host.alerts.isEmpty());
@@ -294,5 +298,35 @@ TEST_F (StartupTimerTest, WaitsWhileAnAlertIsOpen)
     userState().gShowingAlert = true;
     timer.tick();
     EXPECT_TRUE (downloader.requests.empty());
-    EXPECT_EQ (libraryState().gNumFreeSongsToDownload, 1);
+    EXPECT_EQ (downloadState().gNumFreeSongsToDownload, 1);
+}
+
+TEST_F (SongLibraryFixture, ArrivedSongDataFillsTheLibraryRowFoundByRowOrByFileName)
+{
+    writeSongListCopy (songs, { remoteEntry ("sqzm0401_0301", "Remote A"), remoteEntry ("sqzm0402_0301", "Remote B") });
+    lib.initSongLib();
+    const int rowA = rowTitled ("Remote A");
+
+    lib.setSongStatus (rowA, statusDownloading);
+    EXPECT_EQ (library.getSongStatus (rowA), statusDownloading);
+    lib.songDataArrived (rowA, writeSong (songs, { "sqzm0401_0301", "Remote A" }));
+    EXPECT_EQ (library.getSongStatus (rowA), statusDownloaded);
+    EXPECT_TRUE (library.getRow (rowA).songPath.endsWith ("song_sqzm0401_0301.js"));
+
+    // A set-list download names no library row.
+    const int rowB = rowTitled ("Remote B");
+    const auto fileB = writeSong (songs, { "sqzm0402_0301", "Remote B" });
+    lib.songDataArrived (-1, fileB);
+    EXPECT_EQ (library.getSongStatus (rowB), statusDownloaded);
+    EXPECT_EQ (library.getRow (rowB).songPath, fileB.getFullPathName());
+    EXPECT_EQ (library.getSongStatus (rowA), statusDownloaded);
+}
+
+TEST_F (SongLibraryFixture, DownloadProgressFromTheWorkerReachesTheHeaderOnTheMessageThread)
+{
+    downloadState().gDownloadPercentage = 17;
+    std::thread worker ([this] { lib.downloadPercentageChanged(); });
+    worker.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (lib.getLibraryTable().getHeader().getColumnName (SongListSort::statusColumn), "17% Downloaded");
 }

@@ -32,6 +32,8 @@ struct BoundaryCase
     std::vector<float> starts, stops;
 };
 
+static void PrintTo (const BoundaryCase& c, std::ostream* os) { *os << c.name; }
+
 class BoundaryMoves : public GridModelTest, public testing::WithParamInterface<BoundaryCase> {};
 
 TEST_P (BoundaryMoves, NeighbourFollows)
@@ -129,6 +131,8 @@ struct EditCase
     const char* title;
     const char* expectedCell;
 };
+
+static void PrintTo (const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class CellEdits : public GridModelTest, public testing::WithParamInterface<EditCase> {};
 

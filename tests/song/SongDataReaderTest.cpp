@@ -123,6 +123,8 @@ struct StemCase
     juce::StringArray expectedNames;
 };
 
+static void PrintTo (const StemCase& c, std::ostream* os) { *os << c.name; }
+
 class StemSetupCases : public testing::TestWithParam<StemCase> {};
 
 TEST_P (StemSetupCases, CountAndNames)

@@ -45,6 +45,8 @@ TEST (SongFileText, ListTextRunsToApostropheComma)
 
 struct LeadingIntCase { const char* text; int expected; };
 
+static void PrintTo (const LeadingIntCase& c, std::ostream* os) { *os << c.text; }
+
 class LeadingInt : public testing::TestWithParam<LeadingIntCase> {};
 
 TEST_P (LeadingInt, ReadsTheLeadingDigits)
@@ -60,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, LeadingInt, testing::Values (
 
 struct SecondsCase { const char* text; double expected; };
 
+static void PrintTo (const SecondsCase& c, std::ostream* os) { *os << c.text; }
+
 class ReadSeconds : public testing::TestWithParam<SecondsCase> {};
 
 TEST_P (ReadSeconds, NonNumbersReadAsZero)
@@ -70,9 +74,12 @@ TEST_P (ReadSeconds, NonNumbersReadAsZero)
 INSTANTIATE_TEST_SUITE_P (Cases, ReadSeconds, testing::Values (
     SecondsCase { "12.5", 12.5 }, SecondsCase { " 30", 30.0 }, SecondsCase { "abc", 0.0 },
     SecondsCase { "", 0.0 }, SecondsCase { "nan", 0.0 }, SecondsCase { "inf", 0.0 },
-    SecondsCase { "-inf", 0.0 }, SecondsCase { "1e999", 0.0 }, SecondsCase { "-4", -4.0 }));
+    SecondsCase { "-inf", 0.0 }, SecondsCase { "1e999", 0.0 }, SecondsCase { "-4", -4.0 },
+    SecondsCase { "1e39", 0.0 }, SecondsCase { "-1e39", 0.0 }, SecondsCase { "1e38", 1e38 }));
 
 struct TimeFormatCase { float value; const char* expected; };
+
+static void PrintTo (const TimeFormatCase& c, std::ostream* os) { *os << c.value; }
 
 class FormatTime : public testing::TestWithParam<TimeFormatCase> {};
 
@@ -87,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, FormatTime, testing::Values (
     TimeFormatCase { 1234567.0f, "1.23457e+06" }, TimeFormatCase { 999.9999f, "1000" }));
 
 struct ListCase { const char* text; std::vector<const char*> items; };
+
+static void PrintTo (const ListCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
 
 class ListItems : public testing::TestWithParam<ListCase> {};
 

@@ -92,6 +92,8 @@ TEST (SongFileWriter, StartTimesUseSixSignificantDigits)
 
 struct StemLengthCase { int stemNumber; int nameLength; bool fits; };
 
+static void PrintTo (const StemLengthCase& c, std::ostream* os) { *os << "stem " << c.stemNumber << ", " << c.nameLength << " characters"; }
+
 class StemNameLength : public testing::TestWithParam<StemLengthCase> {};
 
 TEST_P (StemNameLength, LinesLongerThanAHundredAreRefused)
@@ -129,6 +131,8 @@ struct RoundTripCase
     std::vector<std::pair<float, const char*>> sections;
     juce::StringArray stems;
 };
+
+static void PrintTo (const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 class RoundTrip : public testing::TestWithParam<RoundTripCase> {};
 

@@ -115,6 +115,8 @@ struct BadArgsCase
     const char* message;
 };
 
+static void PrintTo (const BadArgsCase& c, std::ostream* os) { *os << c.name; }
+
 class QzmMetaBadArgs : public testing::TestWithParam<BadArgsCase> {};
 
 TEST_P (QzmMetaBadArgs, ErrorAndNonZeroExit)
@@ -134,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, QzmMetaBadArgs, testing::Values (
     BadArgsCase { "textDuration", { "a.js", "--duration", "long" }, 2, "not a duration" },
     BadArgsCase { "negativeDuration", { "a.js", "--duration", "-5" }, 2, "not a duration" },
     BadArgsCase { "nanDuration", { "a.js", "--duration", "nan" }, 2, "not a duration" },
+    BadArgsCase { "hugeDuration", { "a.js", "--duration", "1e300" }, 2, "not a duration" },
     BadArgsCase { "unknownOption", { "a.js", "--fast" }, 2, "unknown option" },
     BadArgsCase { "twoFiles", { "a.js", "b.js" }, 2, "more than one file" }),
     [] (const testing::TestParamInfo<BadArgsCase>& p) { return std::string (p.param.name); });

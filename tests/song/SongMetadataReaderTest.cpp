@@ -44,6 +44,8 @@ struct SectionCase
     std::vector<Section> expected;
 };
 
+static void PrintTo (const SectionCase& c, std::ostream* os) { *os << c.name; }
+
 class SectionCases : public testing::TestWithParam<SectionCase> {};
 
 TEST_P (SectionCases, SectionsAsRead)
@@ -69,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, SectionCases, testing::Values (
     SectionCase { "notANumber", { "'chapName':' A,B',", "'chapTime':' 0,abc'," }, 50,
                   { { 0, 0, "A" }, { 0, 50, "B" } } },
     SectionCase { "nanIsZero", { "'chapName':' A,B',", "'chapTime':' nan,inf'," }, 50,
+                  { { 0, 0, "A" }, { 0, 50, "B" } } },
+    SectionCase { "beyondFloatIsZero", { "'chapName':' A,B',", "'chapTime':' 0,1111111111111111111111111111111111111111'," }, 50,
                   { { 0, 0, "A" }, { 0, 50, "B" } } },
     SectionCase { "fractional", { "'chapName':' A,B',", "'chapTime':' 0,95.1235'," }, 120,
                   { { 0, 95.1235f, "A" }, { 95.1235f, 120, "B" } } },
@@ -166,6 +170,8 @@ struct FlagCase
     bool valid;
     int mask;
 };
+
+static void PrintTo (const FlagCase& c, std::ostream* os) { *os << c.name; }
 
 class ScoreFlagCases : public testing::TestWithParam<FlagCase> {};
 
@@ -268,6 +274,8 @@ struct BadInputCase
     const char* name;
     std::function<juce::String()> make;
 };
+
+static void PrintTo (const BadInputCase& c, std::ostream* os) { *os << c.name; }
 
 class BadInput : public testing::TestWithParam<BadInputCase> {};
 

@@ -3,6 +3,8 @@
 
 struct TimeCase { const char* length; const char* time; };
 
+static void PrintTo (const TimeCase& c, std::ostream* os) { *os << c.length; }
+
 class SongTime : public testing::TestWithParam<TimeCase> {};
 
 TEST_P (SongTime, MinutesAndSecondsTruncated)

@@ -3,13 +3,15 @@
 #include <cstdlib>
 
 /** Points HOME and the XDG variables at a fresh temporary folder for the life of
-    the object, so no test touches the real user's folders. */
+    the object, so no test touches the real user's folders. The folder name is random, so test
+    processes running side by side never share (and delete) each other's folder. */
 class TestHome
 {
 public:
     TestHome()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("qv_home_", "", false))
+                      .getNonexistentChildFile ("qv_home_" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                                                "", false))
     {
         folder.createDirectory();
         previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});

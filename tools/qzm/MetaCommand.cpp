@@ -3,6 +3,7 @@
 #include "song/SongMetaJson.h"
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace
 {
@@ -12,13 +13,14 @@ namespace
         return 2;
     }
 
-    /** A whole argument read as a finite, non-negative number of seconds. */
+    /** A whole argument read as a non-negative number of seconds that a song time (a float) can hold. */
     std::optional<double> parseSeconds (const juce::String& text)
     {
         const auto s = text.toStdString();
         char* end = nullptr;
         const double value = std::strtod (s.c_str(), &end);
-        if (s.empty() || end != s.c_str() + s.size() || ! std::isfinite (value) || value < 0.0)
+        if (s.empty() || end != s.c_str() + s.size() || ! std::isfinite (value) || value < 0.0
+            || value > std::numeric_limits<float>::max())
             return std::nullopt;
         return value;
     }
