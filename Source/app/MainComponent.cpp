@@ -79,7 +79,8 @@ MainComponent::MainComponent()
 
     props = SettingsStore::open (appProperties);
     songMixStore->setSettings (props);
-    downloads->setSettings (props);
+    songDownloads = std::make_unique<SongDownloadService> (*library, DesktopPrompts::instance(), props);
+    library->useOnlineDownloads (*songDownloads);
     openLogin();
 
     library->restoreSetList (props);
@@ -95,9 +96,9 @@ MainComponent::MainComponent()
 MainComponent::~MainComponent()
 {
     removeKeyListener (this);
+    songDownloads.reset();   // stops a running download before the library goes away
     library.reset();
     libraryWiring.reset();
-    downloads.reset();
     loginButtonController.reset();
     loginService.reset();
     keyboard.reset();
@@ -394,9 +395,7 @@ void MainComponent::buildLibrary()
             [this] { playerButton->triggerClick(); },
             [this] { setLoginCaption ("Logout"); } });
 
-    downloads = std::make_unique<LibrarySongDownloads> (DesktopPrompts::instance(), nullptr);
-    library = std::make_unique<SongLibrary> (*libraryWiring, *libraryWiring, *downloads);
-    downloads->setLibrary (library.get());
+    library = std::make_unique<SongLibrary> (*libraryWiring, *libraryWiring);
     playerHost->connectSetList (library->getSetList());
 
     library->getSetListTable().setName ("set list table");

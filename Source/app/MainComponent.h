@@ -13,7 +13,7 @@
 #include "mixer/StemListTable.h"
 #include "mixer/StemMixer.h"
 #include "online/CredentialStore.h"
-#include "online/LibrarySongDownloads.h"
+#include "online/SongDownloadService.h"
 #include "online/LoginButtonController.h"
 #include "player/ColourSelectorWindowControl.h"
 #include "player/KeyboardControl.h"
@@ -267,9 +267,9 @@ private:
     SecretServiceCredentialStore credentialStore;
     std::unique_ptr<LoginService> loginService;
     std::unique_ptr<LoginButtonController> loginButtonController;
-    std::unique_ptr<LibrarySongDownloads> downloads;
     std::unique_ptr<LibraryWiring> libraryWiring;
     std::unique_ptr<SongLibrary> library;
+    std::unique_ptr<SongDownloadService> songDownloads;   ///< needs the settings: made once they are open
 
     ViewSwitcher views;
     DesignLayout layout;

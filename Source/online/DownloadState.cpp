@@ -2,8 +2,13 @@
 
 void DownloadState::reset()
 {
+    gDownloadInProgress = false;
+    gDownloadPercentage = 0;
+    lastReportedPercentage = -1;
     headerUpdateRequested = false;
     songDownloaded = false;
+    gNumFreeSongs = 1;
+    gNumFreeSongsToDownload = 1;
 }
 
 DownloadState& downloadState()

@@ -1,12 +1,17 @@
 #pragma once
 #include <atomic>
 
-/** Process-wide state of the song download threads beyond the library's own download state
-    (gDownloadInProgress, the percentages and the free song counts live in libraryState()). */
+/** Process-wide state of song downloads. The worker threads write these while the
+    message thread reads them for display, hence the atomics. */
 struct DownloadState
 {
+    std::atomic<bool> gDownloadInProgress { false };
+    std::atomic<int> gDownloadPercentage { 0 };
+    std::atomic<int> lastReportedPercentage { -1 };   ///< -1 until a percentage was announced
     std::atomic<bool> headerUpdateRequested { false };   ///< the Status header should show the percentage
-    std::atomic<bool> songDownloaded { false };          ///< outcome of the last worker run
+    std::atomic<bool> songDownloaded { false };       ///< outcome of the last worker run
+    int gNumFreeSongs = 1;
+    int gNumFreeSongsToDownload = 1;
 
     void reset();
 };

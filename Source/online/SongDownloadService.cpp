@@ -1,7 +1,6 @@
 #include "SongDownloadService.h"
 #include "DeploymentConfig.h"
 #include "DownloadState.h"
-#include "library/LibraryState.h"
 #include "HttpGet.h"
 #include "LoginProtocol.h"
 #include "LoginService.h"
@@ -50,7 +49,7 @@ bool SongDownloadService::downloadSong (int songType, const juce::String& movieN
                                    const juce::String& sourceBase, const juce::File& destBase, int row,
                                    bool showProgress, bool showAlert)
 {
-    auto& state = libraryState();
+    auto& state = downloadState();
     if (! SongFileNames::isPlainFileName (movieName) || ! SongFileNames::isPlainFileName (metaName))
     {
         plog ("*** refused to download outside the songs folder: " + movieName + " / " + metaName);
@@ -101,7 +100,7 @@ bool SongDownloadService::songAlreadyPresent (const juce::File& songMetaFile) co
 
 bool SongDownloadService::runModal (const juce::String& title, DownloadJob job, bool showAlert)
 {
-    auto& state = libraryState();
+    auto& state = downloadState();
     const auto movieFile = job.destFilePath;
     progressThread = std::make_unique<SongDownloadThreadWithProgress> (title, std::move (job));
     const bool ranToEnd = progressThread->runThread();
@@ -131,12 +130,12 @@ bool SongDownloadService::runModal (const juce::String& title, DownloadJob job, 
 void SongDownloadService::reportIncomplete()
 {
     prompts.showWarningAsync ("Song download did not complete", "The download process failed or was cancelled");
-    libraryState().gDownloadInProgress = false;
+    downloadState().gDownloadInProgress = false;
 }
 
 juce::String SongDownloadService::progressTitle (int songType, const juce::String& movieName)
 {
-    const auto& state = libraryState();
+    const auto& state = downloadState();
     if (songType != freeSong)
         return "Downloading song " + movieName + " from server...";
     if (state.gNumFreeSongs > 1)

@@ -1,6 +1,5 @@
 #include "SongDownloadThreads.h"
 #include "DownloadState.h"
-#include "library/LibraryState.h"
 #include "HttpGet.h"
 #include "app/PlayerLog.h"
 
@@ -8,7 +7,7 @@ SongDownloadWork::SongDownloadWork (DownloadJob j, juce::Thread& t) : job (std::
 
 bool SongDownloadWork::transferMovie (juce::InputStream& movie, const std::function<void (double)>& onProgress)
 {
-    auto& state = libraryState();
+    auto& state = downloadState();
     const auto announced = movie.getTotalLength();
     const bool complete = HttpGet::copyToFile (movie, job.destFilePath, [&] (juce::int64 copied)
     {
@@ -42,7 +41,7 @@ void SongDownloadWork::finish()
 {
     onMessageThread ([this]
     {
-        libraryState().gDownloadInProgress = false;
+        downloadState().gDownloadInProgress = false;
         if (job.songMetaPath.existsAsFile())
             job.owner->songDataArrived (job.row, job.songMetaPath);
     });
@@ -69,7 +68,7 @@ SongDownloadBackgroundThread::~SongDownloadBackgroundThread()
 
 void SongDownloadBackgroundThread::run()
 {
-    auto& state = libraryState();
+    auto& state = downloadState();
     downloadState().songDownloaded = true;
 
     auto response = HttpGet::open (work.job.remoteSongPath);
@@ -105,7 +104,7 @@ void SongDownloadBackgroundThread::fail()
             prompts.showWarningAsync ("Cannot download", "No internet connection");
         }
     }
-    libraryState().gDownloadInProgress = false;
+    downloadState().gDownloadInProgress = false;
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 #include "app/AppShellState.h"
 #include "app/MainComponent.h"
 #include "library/LibraryState.h"
+#include "online/DownloadState.h"
 #include "mixer/MixState.h"
 #include "mixer/SongMixStore.h"
 #include "online/UserState.h"
@@ -36,9 +37,10 @@ namespace
             movieEngine().reset();
             userState().reset();
             libraryState().reset();
+            downloadState().reset();
             mixState().reset();
             // The free song's start-up download needs the full catalogue; the service here has the lists only.
-            libraryState().gNumFreeSongsToDownload = 0;
+            downloadState().gNumFreeSongsToDownload = 0;
             main = std::make_unique<MainComponent>();
             main->hideStartupNotice();
             main->setSize (1160, 770);
@@ -53,6 +55,7 @@ namespace
             movieEngine().reset();
             userState().reset();
             libraryState().reset();
+            downloadState().reset();
             mixState().reset();
         }
 

@@ -71,8 +71,8 @@ namespace
         OnlineTestState state;
         EXPECT_EQ (SongDownloadService::progressTitle (1, "m.qzm"), "Downloading free song from server...");
         EXPECT_EQ (SongDownloadService::progressTitle (2, "m.qzm"), "Downloading song m.qzm from server...");
-        libraryState().gNumFreeSongs = 3;
-        libraryState().gNumFreeSongsToDownload = 2;
+        downloadState().gNumFreeSongs = 3;
+        downloadState().gNumFreeSongsToDownload = 2;
         EXPECT_EQ (SongDownloadService::progressTitle (1, "m.qzm"), "Downloading free song 1 of 3 from server...");
     }
 
@@ -150,11 +150,11 @@ namespace
 
         void startBackgroundDownload (const SongDownloadService::SongRow& row)
         {
-            libraryState().gDownloadInProgress = true;
-            libraryState().gDownloadPercentage = 0;
-            libraryState().lastReportedPercentage = -1;
+            downloadState().gDownloadInProgress = true;
+            downloadState().gDownloadPercentage = 0;
+            downloadState().lastReportedPercentage = -1;
             EXPECT_TRUE (downloader->downloadSongFromServer (row, true, true, 2, false, false));
-            pumpMessagesUntil ([] { return ! libraryState().gDownloadInProgress.load(); });
+            pumpMessagesUntil ([] { return ! downloadState().gDownloadInProgress.load(); });
         }
     };
 
@@ -171,9 +171,9 @@ namespace
         EXPECT_EQ (host.arrivedSongFiles[0], songs().getChildFile ("song_sqzm0089_0301.js"));
         EXPECT_GE (host.percentageCalls.load(), 10);
         EXPECT_LE (host.percentageCalls.load(), 100);
-        EXPECT_EQ (libraryState().gDownloadPercentage.load(), 100);
+        EXPECT_EQ (downloadState().gDownloadPercentage.load(), 100);
         EXPECT_TRUE (downloadState().headerUpdateRequested.load());
-        EXPECT_LT (libraryState().lastReportedPercentage.load(), 100);   // the final 100 is not announced
+        EXPECT_LT (downloadState().lastReportedPercentage.load(), 100);   // the final 100 is not announced
         EXPECT_TRUE (prompts.alerts.empty());
         EXPECT_EQ (songs().getNumberOfChildFiles (juce::File::findFiles, "tmp*"), 0);
     }
@@ -197,7 +197,7 @@ namespace
         EXPECT_FALSE (home.path().getChildFile ("Music/x").exists());
         EXPECT_EQ (songs().getNumberOfChildFiles (juce::File::findFiles), 0);
         EXPECT_EQ (host.statuses[7], std::vector<int> ({ 1 }));
-        EXPECT_FALSE (libraryState().gDownloadInProgress.load());
+        EXPECT_FALSE (downloadState().gDownloadInProgress.load());
         EXPECT_EQ (service.downloadLog(), "");
     }
 
@@ -217,10 +217,10 @@ namespace
         EXPECT_TRUE (downloader->downloadSongFromServer (libraryRow(), false, true, 2, false, false));
 
         songs().getChildFile ("song_sqzm0089_0301.js").replaceWithText (songFileText ("sqzm0089_0301.qzm"));
-        libraryState().gDownloadInProgress = true;
+        downloadState().gDownloadInProgress = true;
         EXPECT_TRUE (downloader->downloadSongFromServer (libraryRow(), true, true, 2, false, false));
         EXPECT_EQ (songs().getChildFile ("sqzm0089_0301.qzm").loadFileAsString(), "local movie");
-        EXPECT_FALSE (libraryState().gDownloadInProgress.load());
+        EXPECT_FALSE (downloadState().gDownloadInProgress.load());
     }
 
     TEST_F (DownloadAgainstService, DownloadLogCarriesThePlaceholderWithoutAStoredUser)
