@@ -111,3 +111,11 @@ bool HelloWorldWindow::perform (const InvocationInfo& info)
         default: return false;
     }
 }
+
+// The player's keys are handled by the main component: focus that comes back to the window
+// (after a dialog closes) goes on to it.
+void HelloWorldWindow::focusGained (FocusChangeType)
+{
+    if (auto* content = getContentComponent())
+        content->grabKeyboardFocus();
+}

@@ -23,6 +23,7 @@ public:
     void closeButtonPressed() override;
     void moved() override;
     void resized() override;
+    void focusGained (FocusChangeType) override;
 
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands (juce::Array<juce::CommandID>& commands) override;

@@ -5,13 +5,18 @@
 #include "SettingsStore.h"
 #include "SongsFolderReset.h"
 #include "StartupFiles.h"
+#include "JUCEHelloWorldApplication.h"
 #include "TimeCalculator.h"
 #include "engine/SongMedia.h"
+#include "online/DesktopPrompts.h"
+#include "online/OnlineStartup.h"
+#include "online/RemoteSongList.h"
 #include "online/UserState.h"
 #include "player/MovieEngineCheck.h"
 #include "player/PlayerState.h"
 #include "song/SongLoader.h"
 #include "ui/ButtonFaces.h"
+#include "ui/SkinColours.h"
 #include "ui/UiColours.h"
 
 namespace
@@ -55,31 +60,54 @@ MainComponent::MainComponent()
     setLookAndFeel (&lookAndFeel);
     showStartupNotice();
 
-    // Connectivity check, control document and remote song list: added with the online services.
+    const bool songListFetched = OnlineStartup::checkConnectionAndFetchSongList (DesktopPrompts::instance());
 
     StartupFiles::deleteTemporaryFiles (AppFolders::getSongsFolder());
 
     buildControls();
     buildPlayer();
+    buildMixer();
+    buildLibrary();
     registerViews();
     placeControls();
     buildDispatcher();
-    // Set list, stem strips and library: added with their subsystems.
+    setWantsKeyboardFocus (true);
+    addKeyListener (this);
+
+    library->initSongLib();
+    library->getSetList().updateTotalTime();
 
     props = SettingsStore::open (appProperties);
+    songMixStore->setSettings (props);
+    songDownloads = std::make_unique<SongDownloadService> (*library, DesktopPrompts::instance(), props);
+    library->useOnlineDownloads (*songDownloads);
+    openLogin();
 
-    // Set-list restore: added with the set list.
+    library->restoreSetList (props);
     playerController->startTimers();
     playerButton->triggerClick();
 
     chooseInitialSize();
     openSongFromEnvironment();
 
-    // Login of the saved user: added with the online services.
+    loginButtonController->loginAtStartup (songListFetched);
 }
 
 MainComponent::~MainComponent()
 {
+    removeKeyListener (this);
+    songDownloads.reset();   // stops a running download before the library goes away
+    library.reset();
+    libraryWiring.reset();
+    loginButtonController.reset();
+    loginService.reset();
+    keyboard.reset();
+    keyActions.reset();
+    floatingVideo.reset();
+    songMixStore.reset();
+    masterMix.reset();
+    stemListTable.reset();
+    stemMixer.reset();
     tuner.reset();
     playerController.reset();
     sectionGrid.reset();
@@ -205,18 +233,6 @@ void MainComponent::buildControls()
         display->setInterceptsMouseClicks (false, false);
     }
 
-    masterMuteButton = &addImageButton ("masterMuteButton", "master_mute");
-    masterMuteButton->setClickingTogglesState (true);
-    volumeSlider = &add (std::make_unique<juce::Slider> ("volumeSlider"));
-    volumeSlider->setSliderStyle (juce::Slider::LinearHorizontal);
-    volumeSlider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    volumeSlider->setRange (0.0, 1.0, 0.01);
-    volumeSlider->setValue (0.8, juce::dontSendNotification);
-    volumeSlider->setLookAndFeel (&volumeLook);
-    volumeSlider->addListener (this);
-    volumeDownButton = &addImageButton ("mastervolumeMinusButton", "volume_down");
-    volumeUpButton = &addImageButton ("mastervolumePlusButton", "volume_up");
-
     clearPlaylistButton = &addImageButton ("clearPlaylistButton", "clear_setlist");
     addSongsButton = &addImageButton ("addSongsButton", "add_songs");
     resetSongButton = &addImageButton ("resetsongbutton", "reset_song");
@@ -247,7 +263,7 @@ void MainComponent::buildPlayer()
     addChildComponent (*movieWindow);
 
     playerHost = std::make_unique<PlayerHost> (*qtComponent1, PlayerHost::Controls {
-        timeBar, timeBarLook, *positionLabel, *remainingLabel, *playButton, *masterMuteButton, *volumeSlider,
+        timeBar, timeBarLook, *positionLabel, *remainingLabel, *playButton,
         [this] { return songDataFields(); },
         [this] { repaint(); } });
 
@@ -275,7 +291,6 @@ void MainComponent::buildPlayer()
 
     // The rest of the controls: set list area, section fields, score view, administrator's editor.
     addLabel ("total time label", "Total time:");
-    addLabel ("total time value", "--:--");
     fromSectionField = &addEditor ("from section");
     toSectionField = &addEditor ("to section");
     loopSectionField = &addEditor ("loop section");
@@ -283,8 +298,11 @@ void MainComponent::buildPlayer()
     add (ButtonFaces::makeButton ("maker logo", "logo_maker"));
     add (ButtonFaces::makeButton ("website logo", "logo_web"));
     add (ButtonFaces::makeButton ("product logo", "logo_product"));
-    addLabel ("login status label", "Not logged in");
-    addLabel ("Using Test Song List", "--> Using test song list <--");
+    loginStatusLabel = &addLabel ("login status label", "Not logged in");
+    usingTestSongListLabel = &addLabel ("Using Test Song List", "--> Using test song list <--");
+    loginButton = &addMenuButton ("login button", "Login");
+    songTitleLabel = &addLabel ("song title label", "No Song loaded");
+    songTitleLabel->setColour (juce::Label::textColourId, gCol (54));
     addLabel ("countin offset (secs)", "countin offset (secs)");
     countInField = &addEditor ("countin offset", "0");
     addLabel ("version label", "v4.0.0");
@@ -304,14 +322,6 @@ void MainComponent::buildPlayer()
         addMenuButton (text, text);
     addEditor ("scroll position");
     add (std::make_unique<juce::ComboBox> ("score image chooser"));
-
-    auto& searchField = addEditor ("songSearchField");
-    searchField.setTextToShowWhenEmpty ("Search Song Title", captionGrey);
-    addImageButton ("searchIconButton", "search");
-    add (std::make_unique<ViewPlaceholder> ("set list table", juce::StringArray { "Title", "Artist", "Time" }));
-    add (std::make_unique<ViewPlaceholder> ("library table",
-                                            juce::StringArray { "Title", "Artist", "Genre", "Decade", "Time", "Status" }));
-    add (std::make_unique<ViewPlaceholder> ("stemViewPort", juce::StringArray {}));
 
     showSet1Button = &addTextButton ("showSet1Button", "showSet1Button");
     showSet1Button->setTooltip ("click here to show set 1");
@@ -350,6 +360,72 @@ void MainComponent::buildPlayer()
     saveToFileButton = dynamic_cast<juce::TextButton*> (findControl ("save to File"));
 }
 
+void MainComponent::buildMixer()
+{
+    stemMixer = std::make_unique<StemMixer> (*qtComponent1, playerController->getRateAndPitch());
+    stemListTable = std::make_unique<StemListTable> (*stemMixer);
+    stemListTable->setName ("stemViewPort");
+    addChildComponent (*stemListTable);
+
+    masterMix = std::make_unique<MasterMixControls> (*stemMixer);
+    for (auto* c : std::initializer_list<juce::Component*> { masterMix->masterMuteButton.get(), &masterMix->volumeSlider,
+                                                             masterMix->mastervolumeMinusButton.get(),
+                                                             masterMix->mastervolumePlusButton.get() })
+        addChildComponent (*c);
+
+    songMixStore = std::make_unique<SongMixStore> (*stemMixer, playerController->getRateAndPitch());
+    playerHost->connectMixer ({ *stemMixer, *stemListTable, *songMixStore, *masterMix });
+
+    floatingVideo = std::make_unique<ColourSelectorWindowControl> (*this, *movieWindow);
+    floatingVideo->onVideoButtonsShown = [this] (bool) { showViewControls(); };
+    keyActions = std::make_unique<KeyboardControlActions> (*playerController, *qtComponent1, *stemMixer,
+                                                           *floatingVideo, static_cast<KeyboardControlActions::Window&> (*this));
+    keyboard = std::make_unique<KeyboardControl> (*keyActions);
+    playerController->getNavigator().onServiceMeters = [this] { stemMixer->updateMeters(); };
+}
+
+void MainComponent::buildLibrary()
+{
+    libraryWiring = std::make_unique<LibraryWiring> (*playerController, *playerHost, *sectionGrid, *songMixStore,
+        LibraryWiring::Window {
+            [this] (const juce::File& f) { return loadSong (f); },
+            [this] (const juce::String& title) { songTitleLabel->setText (title, juce::dontSendNotification); },
+            [this] (const SongRecord& song) { showSongData (song); },
+            [this] { playButton->triggerClick(); },
+            [this] { playerButton->triggerClick(); },
+            [this] { setLoginCaption ("Logout"); } });
+
+    library = std::make_unique<SongLibrary> (*libraryWiring, *libraryWiring);
+    playerHost->connectSetList (library->getSetList());
+
+    library->getSetListTable().setName ("set list table");
+    library->getLibraryTable().setName ("library table");
+    library->getSetList().getTotalTimeLabel().setName ("total time value");
+    library->getSetList().getTotalTimeLabel().setColour (juce::Label::textColourId, juce::Colours::white);
+    labelFonts.emplace_back (&library->getSetList().getTotalTimeLabel(), 15.0f);
+    for (auto* c : std::initializer_list<juce::Component*> { &library->getSetListTable(), &library->getLibraryTable(),
+                                                             &library->getSetList().getTotalTimeLabel(),
+                                                             &library->getSearchField(), &library->getSearchIconButton() })
+        addChildComponent (*c);
+}
+
+void MainComponent::openLogin()
+{
+    loginService = std::make_unique<LoginService> (*props, credentialStore, DesktopPrompts::instance());
+    loginButtonController = std::make_unique<LoginButtonController> (*loginService, DesktopPrompts::instance(),
+                                                                      static_cast<LoginView&> (*this));
+    libraryWiring->setLoginService (loginService.get());
+    loginService->onLoggedIn = [this]
+    {
+        if (appShell().gPlayerType == 2)
+        {
+            playerController->getTransport().unloadCurrentSong();
+            library->getSetList().set_playlist();
+        }
+        library->initSongLib();
+    };
+}
+
 juce::Component* MainComponent::findControl (const juce::String& name, const juce::String& text) const
 {
     for (auto* child : getChildren())
@@ -372,7 +448,8 @@ void MainComponent::registerViews()
     for (auto* c : std::initializer_list<juce::Component*> {
              &named ("poweredby label"), &named ("login status label"), &named ("maker logo"), &named ("website logo"),
              &named ("product logo"), pitchPanel, pitchDownButton, pitchUpButton, pitchDisplay, ratePanel,
-             rateDownButton, rateUpButton, rateDisplay, masterMuteButton, volumeSlider, volumeDownButton, volumeUpButton,
+             rateDownButton, rateUpButton, rateDisplay, masterMix->masterMuteButton.get(), &masterMix->volumeSlider,
+             masterMix->mastervolumeMinusButton.get(), masterMix->mastervolumePlusButton.get(), loginButton, songTitleLabel,
              previousSongButton, playButton, nextSongButton, stopButton, repeatButton, playerButton, libraryButton,
              scoreButton, tutorialsButton, feedbackButton, tunerButton, helpButton, convertButton, settingsButton,
              &named ("version label"), &timeBar, positionLabel, remainingLabel })
@@ -410,9 +487,9 @@ void MainComponent::registerViews()
     // Shown by the score-marking mode, the score browser and the test song list when they come.
     for (auto* name : { "annotation button", "custom score", "score links", "image score", "Edit Off", "Save to File",
                         "Show Score", "Back To Normal", "Mark Score", "Get Scroll Pos", "Set Scroll Pos",
-                        "Reset List", "scroll position", "score image chooser", "showSet1Button", "showSet2Button",
-                        "Using Test Song List" })
+                        "Reset List", "scroll position", "score image chooser", "showSet1Button", "showSet2Button" })
         views.add (named (name), Group::never);
+    views.add (*usingTestSongListLabel, Group::never);
     for (auto* c : timeCalculatorControls)
         views.add (*c, Group::never);
     for (auto* c : administratorEditor)
@@ -462,10 +539,13 @@ void MainComponent::placeControls()
         layout.place (*g.up, { g.x + 54, 104, 24, 24 });
     }
 
-    layout.place (*masterMuteButton, { 392, 50, 44, 44 });
-    layout.place (*volumeSlider, { 445, 50, 180, 40 });
-    layout.place (*volumeDownButton, { 450, 94, 28, 28 });
-    layout.place (*volumeUpButton, { 592, 94, 28, 28 });
+    layout.place (*masterMix->masterMuteButton, { 392, 50, 44, 44 });
+    layout.place (masterMix->volumeSlider, { 445, 50, 180, 40 });
+    layout.place (*masterMix->mastervolumeMinusButton, { 450, 94, 28, 28 });
+    layout.place (*masterMix->mastervolumePlusButton, { 592, 94, 28, 28 });
+    layout.place (*loginButton, { 900, 2, 76, 20 });
+    layout.place (*songTitleLabel, { 144, 36, 240, 26 });
+    layout.place (*usingTestSongListLabel, { 144, 8, 240, 22 });
 
     layout.place (*positionLabel, { 144, 100, 80, 22 });
     layout.place (*remainingLabel, { 300, 100, 80, 22 });
@@ -531,15 +611,13 @@ void MainComponent::buildDispatcher()
     auto& rate = playerController->getRateAndPitch();
     auto post = [] (juce::Button* b) { return [b] { b->triggerClick(); }; };   // triggerClick posts the click
 
-    // Buttons whose actions come with later parts of the player (library, set list, login, score,
-    // conversion, mixer and upload) have no row yet, so a click on them does nothing.
+    // Buttons whose actions come with later parts of the player (score, conversion and upload)
+    // have no row yet, so a click on them does nothing.
     dispatcher = ButtonDispatcher ({
         { leftArrow,           [this, post] { if (views.getViewMode() == View::playerView) post (bandButton)();
                                               else if (views.getViewMode() == View::setListView) post (playerButton)(); } },
         { rightArrow,          [this, post] { if (views.getViewMode() == View::playerView) post (setlistButton)();
                                               else if (views.getViewMode() == View::bandView) post (playerButton)(); } },
-        { volumeDownButton,    [this] { playerHost->stepMasterVolume (-0.1); } },
-        { volumeUpButton,      [this] { playerHost->stepMasterVolume (+0.1); } },
         { rateDownButton,      [&rate] { rate.slower(); } },
         { rateUpButton,        [&rate] { rate.faster(); } },
         { pitchDownButton,     [&rate] { rate.lower(); } },
@@ -572,6 +650,11 @@ void MainComponent::buildDispatcher()
         { saveToFileButton,    [this] { sectionGrid->saveToFileClicked(); } },
         { libraryButton,       [this] { showLibrary(); } },
         { addSongsButton,      [this] { showLibrary(); } },
+        { clearPlaylistButton, [this] { library->getSetList().clearWithQuestion(); } },
+        { saveSongButton,      [this] { saveSongMix(); } },
+        { loginButton,         [this] { loginButtonController->loginButtonPressed(); } },
+        { switchSongListButton,[this] { switchSongList(); } },
+        { publishButton,       [this] { publishNewSongs(); } },
     });
 }
 
@@ -603,7 +686,8 @@ void MainComponent::selectView (int view)
 {
     plainBackground = false;
     views.selectView (view, viewConditions());
-    // The set list's total time is refreshed here once the set list exists.
+    library->getSetList().updateTotalTime();
+    stemListTable->setNumColumns (view == View::bandView ? 2 : 1);
     resized();
     repaint();
 }
@@ -658,7 +742,7 @@ void MainComponent::confirmReset()
 void MainComponent::resetAndQuit()
 {
     playerController->getTransport().unloadCurrentSong();
-    // Clearing and saving the set list joins here with the set list.
+    library->getSetList().clearList();
     SongsFolderReset::moveFilesAside (AppFolders::getSongsFolder());
     juce::JUCEApplicationBase::quit();
 }
@@ -675,14 +759,15 @@ void MainComponent::onEngineMissing (const juce::StringArray& missing)
 }
 
 //==============================================================================
-void MainComponent::loadSong (const juce::File& songDataFile)
+bool MainComponent::loadSong (const juce::File& songDataFile)
 {
     auto& model = sectionGrid->getModel();
     if (! getFileData (songDataFile.getFullPathName(), model, *playerHost))
-        return;
+        return false;
     playerController->getTransport().resetCurrentSong();
     playerHost->setTimeBarSections (model.startTime, model.stopTime, model.chapName, model.maxIndex);
     updateRateAndPitchDisplays();
+    return true;
 }
 
 void MainComponent::openSongFromEnvironment()
@@ -709,6 +794,34 @@ void MainComponent::updateRateAndPitchDisplays()
     pitchDisplay->setText (rate.getPitchText(), juce::dontSendNotification);
 }
 
+void MainComponent::showSongData (const SongRecord& song)
+{
+    const juce::String values[] { song.songId, song.songName, song.key, song.length, song.songArtist,
+                                  song.album, song.songGenre, song.songDecade, song.dateAdded };
+    for (size_t i = 0; i < songDataEditors.size(); ++i)
+        songDataEditors[i]->setText (values[i], false);
+}
+
+void MainComponent::saveSongMix()
+{
+    songMixStore->save_songmix (libraryWiring->getCurrentSongId());
+}
+
+void MainComponent::switchSongList()
+{
+    const bool usingTestList = RemoteSongList::doSwitchSongList (DesktopPrompts::instance());
+    for (auto* c : std::initializer_list<juce::Component*> { usingTestSongListLabel, uploadButton, publishButton,
+                                                             resetAndQuitButton })
+        c->setVisible (usingTestList);
+    library->initSongLib();
+}
+
+void MainComponent::publishNewSongs()
+{
+    if (RemoteSongList::SyncSongLists (DesktopPrompts::instance(), {}))
+        library->initSongLib();
+}
+
 SongDataFields MainComponent::songDataFields() const
 {
     auto text = [this] (size_t i) { return songDataEditors[i]->getText(); };
@@ -730,8 +843,6 @@ void MainComponent::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == &timeBar)
         playerHost->timeBarMoved();
-    else if (slider == volumeSlider)
-        playerHost->masterVolumeMoved();
 }
 
 void MainComponent::mouseDoubleClick (const juce::MouseEvent& e)
@@ -870,8 +981,11 @@ void MainComponent::hideStartupNotice()
     if (startupNotice != nullptr)
     {
         startupNotice->exitModalState (0);
-        startupNotice->setVisible (false);
+        startupNotice.reset();
     }
+    // The window is up: its keys go to the player rather than to the notice that had them.
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 juce::Rectangle<int> MainComponent::initialSize (juce::Rectangle<int> displayArea)
@@ -894,17 +1008,102 @@ void MainComponent::chooseInitialSize()
 void MainComponent::openSetlistFile()
 {
     plog ("openSetlistFile");
-    fileChooser = std::make_unique<juce::FileChooser> ("Open Setlist File...", AppFolders::getSongsFolder(), "*.qzmsl");
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [] (const juce::FileChooser& chooser)
-                              {
-                                  plog ("openSetlistFile chosen: " + chooser.getResult().getFullPathName());
-                              });
+    library->getSetList().openSetlistFile();
 }
 
 void MainComponent::saveSetlistToFile()
 {
     plog ("saveSetlistToFile");
+    library->getSetList().saveSetlistToFile();
+}
+
+//==============================================================================
+bool MainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    return keyboard->keyPressed (key);
+}
+
+bool MainComponent::isSectionGridVisible()
+{
+    return sectionGrid->isVisible();
+}
+
+void MainComponent::clickPlayButton()         { playButton->triggerClick(); }
+void MainComponent::clickStopButton()         { stopButton->triggerClick(); }
+void MainComponent::clickPreviousSongButton() { previousSongButton->triggerClick(); }
+void MainComponent::clickNextSongButton()     { nextSongButton->triggerClick(); }
+void MainComponent::clickMasterMuteButton()   { masterMix->masterMuteButton->triggerClick(); }
+
+// The score view's scroll position comes with the score view; until then the key is only logged.
+void MainComponent::copyScorePosition()
+{
+    plog ("copyScorePosition");
+}
+
+void MainComponent::showScoreMarkControls (bool shown)
+{
+    for (auto* name : { "Mark Score", "Edit Off", "Save to File", "Show Score", "Back To Normal", "score image chooser" })
+        findControl (name)->setVisible (shown);
+}
+
+void MainComponent::showScorePositionControls()
+{
+    const bool shown = userState().gUserLevel > 2;
+    for (auto* name : { "scroll position", "Get Scroll Pos", "Back To Normal" })
+        findControl (name)->setVisible (shown);
+}
+
+bool MainComponent::arePlayerViewControlsShown()
+{
+    return playerButton->isVisible();
+}
+
+void MainComponent::showPlayerViewControls()
+{
+    showViewControls();
+}
+
+void MainComponent::sectionsToTimeBarAndReselectRow()
+{
+    libraryWiring->showSectionsOnTimeBar();
+    library->getSetList().reselectCurrentRow();
+}
+
+void MainComponent::fillScoreImageChooser (const juce::Array<std::pair<juce::String, int>>& items, bool shown)
+{
+    auto* chooser = dynamic_cast<juce::ComboBox*> (findControl ("score image chooser"));
+    chooser->clear (juce::dontSendNotification);
+    for (const auto& [text, id] : items)
+        chooser->addItem (text, id);
+    chooser->setVisible (shown);
+}
+
+void MainComponent::runShowSet1()
+{
+    showTimeCalculator();
+}
+
+void MainComponent::setLoginCaption (const juce::String& caption)
+{
+    loginButton->setButtonText (caption);
+}
+
+void MainComponent::setLoginStatus (const juce::String& text)
+{
+    loginStatusLabel->setText (text, juce::dontSendNotification);
+}
+
+void MainComponent::setMenuBarForLevel (int level)
+{
+    if (auto* app = JUCEHelloWorldApplication::getApp())
+        app->setMenuBarForLevel (level);
+}
+
+void MainComponent::showIdColumn()
+{
+    auto& header = library->getLibraryTable().getHeader();
+    if (header.getIndexOfColumnId (10, false) < 0)
+        header.addColumn ("ID", 10, 50);
 }
 
 void MainComponent::convertCorvelMusicFolderToSong()

@@ -2,11 +2,22 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 #include "ButtonDispatcher.h"
 #include "DesignLayout.h"
+#include "LibraryWiring.h"
 #include "PlayerHost.h"
 #include "VideoWindowControls.h"
-#include "ViewPlaceholder.h"
 #include "ViewSwitcher.h"
 #include "engine/AudioOutput.h"
+#include "library/SongLibrary.h"
+#include "mixer/MasterMixControls.h"
+#include "mixer/SongMixStore.h"
+#include "mixer/StemListTable.h"
+#include "mixer/StemMixer.h"
+#include "online/CredentialStore.h"
+#include "online/SongDownloadService.h"
+#include "online/LoginButtonController.h"
+#include "player/ColourSelectorWindowControl.h"
+#include "player/KeyboardControl.h"
+#include "player/KeyboardControlActions.h"
 #include "player/MyTimeSlider.h"
 #include "player/MyTimeSliderLookAndFeel.h"
 #include "player/PlayerController.h"
@@ -15,7 +26,6 @@
 #include "ui/CustomArrowButton.h"
 #include "ui/CustomLookAndFeel.h"
 #include "ui/MenuTextButton.h"
-#include "ui/MySliderLookAndFeel.h"
 #include "ui/TunerComponent.h"
 
 /** Owns every control, model, timer and thread of the player and wires them together;
@@ -24,13 +34,16 @@ class MainComponent : public juce::Component,
                       public juce::Button::Listener,
                       public juce::Slider::Listener,
                       public juce::TextEditor::Listener,
-                      public juce::ChangeListener
+                      public juce::ChangeListener,
+                      public juce::KeyListener,
+                      private KeyboardControlActions::Window,
+                      private LoginView
 {
 public:
     MainComponent();
     ~MainComponent() override;
 
-    /** Hides the "starting up" notice once the main window is shown. */
+    /** Hides the "starting up" notice once the main window is shown, and takes the keys. */
     void hideStartupNotice();
 
     /** The user settings, open for the whole run. */
@@ -45,8 +58,9 @@ public:
     /** The initial size from the main display's area: 1160 x 770 when it fits, else the same proportion. */
     static juce::Rectangle<int> initialSize (juce::Rectangle<int> displayArea);
 
-    /** Loads a song from its metadata file as selecting its set-list row does, stopped at its start. */
-    void loadSong (const juce::File& songDataFile);
+    /** Loads a song from its metadata file as selecting its set-list row does, stopped at its start;
+        false when it could not be loaded. */
+    bool loadSong (const juce::File& songDataFile);
 
     void hideViewControls();
     void showViewControls();
@@ -58,6 +72,9 @@ public:
     const DesignLayout& getLayout() const { return layout; }
     MyTimeSlider& getTimeBar() { return timeBar; }
     SectionGridComponent& getSectionGrid() { return *sectionGrid; }
+    SongLibrary& getLibrary() { return *library; }
+    StemMixer& getStemMixer() { return *stemMixer; }
+    QuickTimeMovieComponent& getMovieComponent() { return *qtComponent1; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -70,12 +87,18 @@ public:
     void textEditorFocusLost (juce::TextEditor&) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
+    using juce::Component::keyPressed;
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+
 private:
     //==============================================================================
     void showStartupNotice();
     void chooseInitialSize();
     void buildControls();
     void buildPlayer();
+    void buildMixer();
+    void buildLibrary();
+    void openLogin();
     void registerViews();
     void placeControls();
     void buildDispatcher();
@@ -92,6 +115,33 @@ private:
     void updateRateAndPitchDisplays();
     void onEngineMissing (const juce::StringArray& missing);
     SongDataFields songDataFields() const;
+    void showSongData (const SongRecord& song);
+    void switchSongList();
+    void publishNewSongs();
+    void saveSongMix();
+
+    // KeyboardControlActions::Window
+    bool isSectionGridVisible() override;
+    void repaintMain() override { repaint(); }
+    void clickPlayButton() override;
+    void clickStopButton() override;
+    void clickPreviousSongButton() override;
+    void clickNextSongButton() override;
+    void clickMasterMuteButton() override;
+    void copyScorePosition() override;
+    void showScoreMarkControls (bool shown) override;
+    void showScorePositionControls() override;
+    bool arePlayerViewControlsShown() override;
+    void showPlayerViewControls() override;
+    void sectionsToTimeBarAndReselectRow() override;
+    void fillScoreImageChooser (const juce::Array<std::pair<juce::String, int>>& items, bool shown) override;
+    void runShowSet1() override;
+
+    // LoginView
+    void setLoginCaption (const juce::String& caption) override;
+    void setLoginStatus (const juce::String& text) override;
+    void setMenuBarForLevel (int level) override;
+    void showIdColumn() override;
 
     void paintPanel (juce::Graphics&, juce::Rectangle<int> design) const;
     void paintCaption (juce::Graphics&, const juce::String& text, juce::Rectangle<int> design,
@@ -110,10 +160,8 @@ private:
     std::unique_ptr<juce::AlertWindow> startupNotice;
     juce::ApplicationProperties appProperties;
     juce::PropertiesFile* props = nullptr;
-    std::unique_ptr<juce::FileChooser> fileChooser;
 
     CustomLookAndFeel lookAndFeel;
-    MySliderLookAndFeel volumeLook;
     MyTimeSliderLookAndFeel timeBarLook;
     juce::TooltipWindow tooltips { this };
 
@@ -143,6 +191,10 @@ private:
     MenuTextButton* showVideoButton = nullptr;
     MenuTextButton* bandButton = nullptr;
     MenuTextButton* setlistButton = nullptr;
+    MenuTextButton* loginButton = nullptr;
+    juce::Label* loginStatusLabel = nullptr;
+    juce::Label* usingTestSongListLabel = nullptr;
+    juce::Label* songTitleLabel = nullptr;
 
     // Transport, rate, pitch and master volume
     juce::DrawableButton* previousSongButton = nullptr;
@@ -158,10 +210,6 @@ private:
     juce::DrawableButton* rateDownButton = nullptr;
     juce::DrawableButton* rateUpButton = nullptr;
     juce::Label* rateDisplay = nullptr;
-    juce::DrawableButton* masterMuteButton = nullptr;
-    juce::Slider* volumeSlider = nullptr;
-    juce::DrawableButton* volumeDownButton = nullptr;
-    juce::DrawableButton* volumeUpButton = nullptr;
     juce::Label* positionLabel = nullptr;
     juce::Label* remainingLabel = nullptr;
     MyTimeSlider timeBar;
@@ -205,6 +253,23 @@ private:
     std::unique_ptr<SectionGridComponent> sectionGrid;
     std::unique_ptr<PlayerController> playerController;
     std::unique_ptr<TunerComponent> tuner;
+
+    // Stem mixer and keys
+    std::unique_ptr<StemMixer> stemMixer;
+    std::unique_ptr<StemListTable> stemListTable;
+    std::unique_ptr<MasterMixControls> masterMix;
+    std::unique_ptr<SongMixStore> songMixStore;
+    std::unique_ptr<ColourSelectorWindowControl> floatingVideo;
+    std::unique_ptr<KeyboardControlActions> keyActions;
+    std::unique_ptr<KeyboardControl> keyboard;
+
+    // Online services, library and set list
+    SecretServiceCredentialStore credentialStore;
+    std::unique_ptr<LoginService> loginService;
+    std::unique_ptr<LoginButtonController> loginButtonController;
+    std::unique_ptr<LibraryWiring> libraryWiring;
+    std::unique_ptr<SongLibrary> library;
+    std::unique_ptr<SongDownloadService> songDownloads;   ///< needs the settings: made once they are open
 
     ViewSwitcher views;
     DesignLayout layout;

@@ -1,5 +1,10 @@
 #include "PlayerHost.h"
 #include "PlayerLog.h"
+#include "mixer/MixState.h"
+#include "library/SetList.h"
+#include "mixer/MasterMixControls.h"
+#include "mixer/SongMixStore.h"
+#include "mixer/StemListTable.h"
 #include "online/UserState.h"
 #include "player/PlayerState.h"
 #include "player/QuickTimeMovieComponent.h"
@@ -16,6 +21,16 @@ void PlayerHost::connect (PlayerController& c, SectionGridComponent& g)
     grid = &g;
 }
 
+void PlayerHost::connectMixer (Mixer m)
+{
+    mix.emplace (m);
+}
+
+void PlayerHost::connectSetList (SetList& s)
+{
+    setList = &s;
+}
+
 void PlayerHost::timeBarMoved()
 {
     if (! playerState().gSongLoaded || controller == nullptr || grid == nullptr)
@@ -25,19 +40,6 @@ void PlayerHost::timeBarMoved()
     const int section = SectionNavigator::sectionAt (sections, controls.timeBar.getValue());
     playerState().gJumpToSectionIndex = juce::jmax (0, section);
     controller->getNavigator().jumpToSelectedSectionNow();
-}
-
-void PlayerHost::masterVolumeMoved()
-{
-    if (playerState().gSongLoaded)
-        player.setMovieVolume ((float) controls.volumeSlider.getValue());
-}
-
-void PlayerHost::stepMasterVolume (double delta)
-{
-    auto& slider = controls.volumeSlider;
-    slider.setValue (juce::jlimit (0.0, 1.0, slider.getValue() + delta), juce::sendNotificationAsync);
-    controls.masterMuteButton.setToggleState (false, juce::dontSendNotification);
 }
 
 //==============================================================================
@@ -50,7 +52,9 @@ void PlayerHost::showMessage (const juce::String& title, const juce::String& tex
 void PlayerHost::clearTransportButtons()
 {
     controls.playButton.setToggleState (false, juce::dontSendNotification);
-    controls.masterMuteButton.setToggleState (false, juce::dontSendNotification);
+    if (mix)
+        mix->master.masterMuteButton->setToggleState (false, juce::dontSendNotification);
+    mixState().gSavedMasterVolume = 0;
 }
 
 void PlayerHost::setPlayButtonState (bool on)
@@ -85,7 +89,7 @@ void PlayerHost::setTimeLabels (const juce::String& position, const juce::String
 
 float PlayerHost::getMasterVolume()
 {
-    return (float) controls.volumeSlider.getValue();
+    return mix ? (float) mix->mixer.getMasterVolume() : (float) SongMixStore::defaultMasterVolume;
 }
 
 int PlayerHost::getUserLevel()
@@ -104,7 +108,54 @@ void PlayerHost::repaintPlayer()
         controls.repaintPlayerArea();
 }
 
+void PlayerHost::reselectSetListRow()
+{
+    if (setList != nullptr)
+        setList->reselectCurrentRow();
+}
+
+void PlayerHost::selectNextRow()
+{
+    if (setList != nullptr)
+        setList->selectNextRow();
+}
+
+void PlayerHost::selectPreviousRow()
+{
+    if (setList != nullptr)
+        setList->selectPreviousRow();
+}
+
+void PlayerHost::reapplyStemMix()
+{
+    if (mix)
+        mix->mixer.reapplyAll();
+}
+
+void PlayerHost::resetMix()
+{
+    if (mix)
+        mix->store.resetSongButtonMix();
+}
+
 //==============================================================================
+int PlayerHost::getNumStemStrips() const
+{
+    return mix ? mix->mixer.getNumStemStrips() : 0;
+}
+
+void PlayerHost::setStemStripName (int index, const juce::String& name)
+{
+    if (mix)
+        mix->mixer.setStemStripName (index, name);
+}
+
+void PlayerHost::layoutStemStrips (int numStems)
+{
+    if (mix)
+        mix->strips.setStemCount (numStems);
+}
+
 double PlayerHost::getMovieDuration()
 {
     return player.getMovieDuration (0);

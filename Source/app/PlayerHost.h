@@ -1,5 +1,6 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <optional>
 #include "player/MyTimeSlider.h"
 #include "player/MyTimeSliderLookAndFeel.h"
 #include "player/PlayerController.h"
@@ -8,10 +9,16 @@
 #include "song/SongLoadTarget.h"
 
 class SectionGridComponent;
+class StemMixer;
+class StemListTable;
+class SongMixStore;
+class MasterMixControls;
+class SetList;
 
 /** What the player's classes need of the main window, in one adapter: the time bar, the
-    time box, the transport buttons, the master volume and the song data fields. The
-    main component creates it before the player and hands it the controller afterwards. */
+    time box, the transport buttons, the stem mix, the set list and the song data fields. The
+    main component creates it before the player and hands it the controller, the mixer and the
+    set list once they exist. */
 class PlayerHost : public TransportHost,
                    public SongLoadTarget,
                    public SectionGridHost
@@ -25,8 +32,6 @@ public:
         juce::Label& positionLabel;
         juce::Label& remainingLabel;
         juce::Button& playButton;
-        juce::Button& masterMuteButton;
-        juce::Slider& volumeSlider;
         std::function<SongDataFields()> songDataFields;
         std::function<void()> repaintPlayerArea;
     };
@@ -36,15 +41,22 @@ public:
     /** Called once the controller and the grid exist. */
     void connect (PlayerController& controller, SectionGridComponent& grid);
 
+    /** The stem mix the transport and the song loader reach. */
+    struct Mixer
+    {
+        StemMixer& mixer;
+        StemListTable& strips;
+        SongMixStore& store;
+        MasterMixControls& master;
+    };
+    void connectMixer (Mixer mixer);
+
+    /** The set list the transport advances. */
+    void connectSetList (SetList& setList);
+
     /** The time bar moved by the user: the section under its value becomes the jump target
         and is jumped to (or cued while stopped). Nothing without a loaded song. */
     void timeBarMoved();
-
-    /** Master volume slider moved: the movie's volume follows while a song is loaded. */
-    void masterVolumeMoved();
-
-    /** The minus and plus buttons: the slider steps by 0.1 within 0 .. 1. */
-    void stepMasterVolume (double delta);
 
     //==============================================================================
     // TransportHost
@@ -59,13 +71,18 @@ public:
     int getUserLevel() override;
     void showMoviePath (const juce::String& path) override;
     void repaintPlayer() override;
+    void reselectSetListRow() override;
+    void selectNextRow() override;
+    void selectPreviousRow() override;
+    void reapplyStemMix() override;
+    void resetMix() override;
 
     // SongLoadTarget
-    int getNumStemStrips() const override { return 0; }
-    void setStemStripName (int, const juce::String&) override {}
+    int getNumStemStrips() const override;
+    void setStemStripName (int index, const juce::String& name) override;
     double getMovieDuration() override;
     void setTimeBarRange (double songLength) override;
-    void layoutStemStrips (int) override {}
+    void layoutStemStrips (int numStems) override;
     void sectionsLoaded (SectionModelData& model) override;
     bool openMovie (const juce::File& movieFile) override;
     void removeCurrentSongFromSetList() override {}
@@ -85,4 +102,6 @@ private:
     Controls controls;
     PlayerController* controller = nullptr;
     SectionGridComponent* grid = nullptr;
+    std::optional<Mixer> mix;
+    SetList* setList = nullptr;
 };

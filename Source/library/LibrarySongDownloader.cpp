@@ -2,7 +2,7 @@
 #include "LibraryHost.h"
 #include "SongListModel.h"
 #include "app/PlayerLog.h"
-#include "online/SongDownloader.h"
+#include "online/SongDownloadService.h"
 
 bool UnavailableSongDownloader::downloadSongFromServer (const DownloadRequest& request)
 {
@@ -11,7 +11,7 @@ bool UnavailableSongDownloader::downloadSongFromServer (const DownloadRequest& r
     return false;
 }
 
-OnlineSongDownloader::OnlineSongDownloader (SongDownloader& o, SongListModel& lib, SongListModel& list)
+OnlineSongDownloader::OnlineSongDownloader (SongDownloadService& o, SongListModel& lib, SongListModel& list)
     : online (o), library (lib), setList (list)
 {
 }
@@ -23,7 +23,7 @@ bool OnlineSongDownloader::downloadSongFromServer (const DownloadRequest& reques
         return false;
 
     const auto& song = model.getRow (request.row);
-    SongDownloader::SongRow row;
+    SongDownloadService::SongRow row;
     row.row = request.row;
     row.songId = song.songId;
     row.songPath = song.songPath;

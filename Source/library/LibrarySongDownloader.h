@@ -2,7 +2,7 @@
 #include <juce_core/juce_core.h>
 
 class LibraryHost;
-class SongDownloader;
+class SongDownloadService;
 class SongListModel;
 
 /** One call of the song download: which row and how to show it. */
@@ -43,12 +43,12 @@ private:
 class OnlineSongDownloader : public LibrarySongDownloader
 {
 public:
-    OnlineSongDownloader (SongDownloader& online, SongListModel& library, SongListModel& setList);
+    OnlineSongDownloader (SongDownloadService& online, SongListModel& library, SongListModel& setList);
 
     bool downloadSongFromServer (const DownloadRequest& request) override;
 
 private:
-    SongDownloader& online;
+    SongDownloadService& online;
     SongListModel& library;
     SongListModel& setList;
 };

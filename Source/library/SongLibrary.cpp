@@ -35,7 +35,7 @@ SongLibrary::~SongLibrary()
     setListModel.setOwner (nullptr);
 }
 
-void SongLibrary::useOnlineDownloads (SongDownloader& online)
+void SongLibrary::useOnlineDownloads (SongDownloadService& online)
 {
     onlineDownloads = std::make_unique<OnlineSongDownloader> (online, libraryModel, setListModel);
     downloads.setTarget (*onlineDownloads);

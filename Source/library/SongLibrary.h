@@ -20,7 +20,7 @@ public:
     ~SongLibrary() override;
 
     /** Downloads go through the online services' downloader from now on. */
-    void useOnlineDownloads (SongDownloader& online);
+    void useOnlineDownloads (SongDownloadService& online);
 
     /** Downloads go through this downloader from now on (tests). */
     void setDownloader (LibrarySongDownloader& newDownloader) { downloads.setTarget (newDownloader); }

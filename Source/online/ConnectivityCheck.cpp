@@ -19,13 +19,6 @@ namespace ConnectivityCheck
                   + ", msg2 = " + instruction.msg2);
         }
 
-        void logNotConnectedInfo (const juce::var& document)
-        {
-            if (auto* items = document["notconinfo"].getArray())
-                for (auto& item : *items)
-                    logInstruction ("notconinfo", instructionFrom (item));
-        }
-
         bool userAgreesToRunOffline (OnlinePrompts& prompts)
         {
             return prompts.askOkCancel ("You do not have an internet connection",
@@ -48,7 +41,8 @@ namespace ConnectivityCheck
             const auto document = parseControlDocument (*body, user.gProgramVersion);
             user.gAuthUrl = document.authUrl;
             plog ("*** gAuthUrl = " + user.gAuthUrl);
-            logNotConnectedInfo (juce::JSON::parse (*body));
+            for (auto& info : document.notConnectedInfo)
+                logInstruction ("notconinfo", info);
             if (document.instruction.has_value())
             {
                 logInstruction (user.gProgramVersion, *document.instruction);
@@ -79,6 +73,9 @@ namespace ConnectivityCheck
         const auto member = document[juce::Identifier (programVersion)];
         if (member.isObject())
             result.instruction = instructionFrom (member);
+        if (auto* items = document["notconinfo"].getArray())
+            for (auto& item : *items)
+                result.notConnectedInfo.add (instructionFrom (item));
         return result;
     }
 

@@ -27,6 +27,7 @@ namespace ConnectivityCheck
     {
         juce::String authUrl;                          ///< empty when missing or unparsable
         std::optional<Instruction> instruction;        ///< the version's own member, when present
+        juce::Array<Instruction> notConnectedInfo;     ///< "notconinfo": logged only
     };
 
     /** Parses a control document's body for the given program version. */

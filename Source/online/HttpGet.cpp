@@ -44,12 +44,11 @@ namespace HttpGet
     bool copyToFile (juce::InputStream& in, const juce::File& target, const BlockCallback& afterEachBlock)
     {
         // Named so that the start-up clean-up removes it should the program stop half-way.
-        juce::TemporaryFile temp (target, target.getSiblingFile ("tmp_" + target.getFileName())
-                                              .getNonexistentSibling().withFileExtension (target.getFileExtension() + ".tmp"));
+        juce::TemporaryFile temp (target, target.getSiblingFile ("tmp_" + target.getFileName() + ".tmp").getNonexistentSibling());
         juce::int64 copied = 0;
         {
             juce::FileOutputStream out (temp.getFile(), blockSize);
-            if (! out.openedOk())
+            if (! out.openedOk() || out.truncate().failed())
                 return false;
 
             juce::HeapBlock<char> block (blockSize);

@@ -96,12 +96,15 @@ int LoginService::getUserLevel (bool askUser, bool tryStored)
     if (user.gUserLevel >= 0)
         return user.gUserLevel;
 
-    const auto storedName = settings.getValue (userNameKey);
-    const auto storedPassword = storedName.isNotEmpty() ? credentials.lookup (storedName) : juce::String();
-    if (tryStored && storedName.isNotEmpty() && storedPassword.isNotEmpty())
+    if (tryStored)
     {
-        user.gUserLevel = doUserLogin (storedName, storedPassword, true);
-        return user.gUserLevel;
+        const auto storedName = settings.getValue (userNameKey);
+        const auto storedPassword = storedName.isNotEmpty() ? credentials.lookup (storedName) : juce::String();
+        if (storedPassword.isNotEmpty())
+        {
+            user.gUserLevel = doUserLogin (storedName, storedPassword, true);
+            return user.gUserLevel;
+        }
     }
 
     return askUser ? loginFromDialog() : user.gUserLevel;

@@ -62,11 +62,10 @@ namespace RemoteSongList
             }
         }
 
-        bool parseLocalCopy (const juce::File& localCopy, bool result)
+        void parseLocalCopy (const juce::File& localCopy)
         {
             remoteSongListState().gLocalSongListPath = localCopy.getFullPathName();
             takeList (localCopy.loadFileAsString());
-            return result;
         }
 
         bool useLocalCopyOffline (const juce::File& localCopy, OnlinePrompts& prompts)
@@ -74,7 +73,8 @@ namespace RemoteSongList
             if (localCopy.existsAsFile())
             {
                 plog ("Allow offline use and song file exists");
-                return parseLocalCopy (localCopy, true);
+                parseLocalCopy (localCopy);
+                return true;
             }
             prompts.showWarning ("You do not have a connection and there is no song library file.", retryText);
             prompts.exitProcess (234);
@@ -152,7 +152,8 @@ namespace RemoteSongList
             plog ("*** song list transfer failed - the local copy stays as it was");
             return false;
         }
-        return parseLocalCopy (localCopy, true);
+        parseLocalCopy (localCopy);
+        return true;
     }
 
     bool switchSelectedList()

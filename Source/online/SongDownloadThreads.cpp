@@ -69,7 +69,7 @@ SongDownloadBackgroundThread::~SongDownloadBackgroundThread()
 void SongDownloadBackgroundThread::run()
 {
     auto& state = downloadState();
-    state.songDownloaded = true;
+    downloadState().songDownloaded = true;
 
     auto response = HttpGet::open (work.job.remoteSongPath);
     const bool transferred = response.stream != nullptr
@@ -78,7 +78,7 @@ void SongDownloadBackgroundThread::run()
                const int percent = state.gDownloadPercentage;
                if (percent != 100 && state.lastReportedPercentage.exchange (percent) != percent)
                {
-                   state.headerUpdateRequested = true;
+                   downloadState().headerUpdateRequested = true;
                    work.job.owner->downloadPercentageChanged();
                }
            });
@@ -95,8 +95,7 @@ void SongDownloadBackgroundThread::run()
 
 void SongDownloadBackgroundThread::fail()
 {
-    auto& state = downloadState();
-    state.songDownloaded = false;
+    downloadState().songDownloaded = false;
     {
         const juce::MessageManagerLock lock (this);
         if (lock.lockWasGained())
@@ -105,7 +104,7 @@ void SongDownloadBackgroundThread::fail()
             prompts.showWarningAsync ("Cannot download", "No internet connection");
         }
     }
-    state.gDownloadInProgress = false;
+    downloadState().gDownloadInProgress = false;
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "app/AppFolders.h"
 #include "mixer/MixState.h"
 #include "mixer/StemMixer.h"
+#include "online/UserState.h"
 #include "song/SongState.h"
 #include "ui/SkinColours.h"
 
@@ -67,3 +68,36 @@ void KeyboardControlActions::toggleFloatingVideo()       { floatingVideo.toggle(
 void KeyboardControlActions::showFloatingVideo()         { floatingVideo.show(); }
 void KeyboardControlActions::hideFloatingVideo()         { floatingVideo.hide(); }
 void KeyboardControlActions::setVideoPlacement (int code) { floatingVideo.setPlacement (code); }
+
+//==============================================================================
+void KeyboardControlActions::scoreMarkModeChanged (bool on)
+{
+    window.showScoreMarkControls (on);
+    if (userState().gUserLevel > 2)
+        window.showScorePositionControls();
+
+    if (! window.arePlayerViewControlsShown())
+    {
+        window.showPlayerViewControls();
+        controller.getTransport().resetCurrentSong();
+        window.sectionsToTimeBarAndReselectRow();
+        window.repaintMain();
+        return;
+    }
+
+    if (player.isPlaying())
+        player.stop();
+    window.fillScoreImageChooser (scoreImageChoices (AppFolders::getSongsFolder()), on);
+    window.runShowSet1();
+}
+
+juce::Array<std::pair<juce::String, int>> KeyboardControlActions::scoreImageChoices (const juce::File& songsFolder)
+{
+    juce::Array<std::pair<juce::String, int>> items { { "Choose...", 1 } };
+    auto images = songsFolder.findChildFiles (juce::File::findFiles, false, "*.jpg;*.jpeg;*.png;*.gif");
+    images.sort();
+    for (const auto& image : images)
+        if (image.getFileName().startsWith ("score"))
+            items.add ({ image.getFileName(), keyboardState().scoreImageItemCounter++ });
+    return items;
+}

@@ -25,9 +25,21 @@ public:
         virtual void clickPreviousSongButton() = 0;
         virtual void clickNextSongButton() = 0;
         virtual void clickMasterMuteButton() = 0;
-        /** Shows or hides the score-marking controls that exist. */
-        virtual void scoreMarkModeChanged (bool on) = 0;
         virtual void copyScorePosition() = 0;
+
+        /** The score-marking controls, the score and feedback view buttons and the image chooser. */
+        virtual void showScoreMarkControls (bool shown) = 0;
+        /** The score position field, the get-scroll-position and back buttons (users above level 2). */
+        virtual void showScorePositionControls() = 0;
+        /** False while the main component is still in its start-up state. */
+        virtual bool arePlayerViewControlsShown() = 0;
+        virtual void showPlayerViewControls() = 0;
+        /** Sections to the time bar (setMetaData) and the set list's current row selected again. */
+        virtual void sectionsToTimeBarAndReselectRow() = 0;
+        /** Empties the image chooser and fills it with these items; shows it or hides it. */
+        virtual void fillScoreImageChooser (const juce::Array<std::pair<juce::String, int>>& items, bool shown) = 0;
+        /** The "showSet1Button" operation. */
+        virtual void runShowSet1() = 0;
     };
 
     KeyboardControlActions (PlayerController& controller, QuickTimeMovieComponent& player, StemMixer& mixer,
@@ -55,7 +67,7 @@ public:
     void toggleMute (int stem) override;
     void stepMasterVolume (double delta) override;
 
-    void scoreMarkModeChanged (bool on) override { window.scoreMarkModeChanged (on); }
+    void scoreMarkModeChanged (bool on) override;
     void reloadSkin() override;
     void copyScorePosition() override { window.copyScorePosition(); }
     void showVersionBox() override;
@@ -64,6 +76,10 @@ public:
     void showFloatingVideo() override;
     void hideFloatingVideo() override;
     void setVideoPlacement (int code) override;
+
+    /** "Choose..." with id 1, then each "score*" image of the folder (not its subfolders)
+        with the next id of the never-reset counter. */
+    static juce::Array<std::pair<juce::String, int>> scoreImageChoices (const juce::File& songsFolder);
 
 private:
     static bool isSongStem (int stem);

@@ -46,7 +46,7 @@ press() {   # window name, key
     local id
     id=$(xdotool search --name "$1" | tail -n 1)
     xdotool windowfocus --sync "$id" 2>/dev/null || true
-    xdotool key --window "$id" "$2"
+    xdotool key --window "$id" "$2" 2>/dev/null || true
     xdotool key "$2" 2>/dev/null || true
 }
 

@@ -5,10 +5,12 @@
 set -euo pipefail
 
 app=${QV_APP:?QV_APP must name the program}
+root=$(cd "$(dirname "$0")/../.." && pwd)
 home=$(mktemp -d)
 pid=""
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    "$root/tools/song-service/stop" --data "$home/service" || true
     rm -rf "$home"
 }
 trap cleanup EXIT
@@ -21,6 +23,10 @@ wait_for_window() {   # name, seconds
     done
     return 1
 }
+
+# The program asks the song service first; a local one keeps it from stopping at the offline question.
+"$root/tools/song-service/start" --data "$home/service" --port 0 --lists-only >/dev/null
+export QV_STORAGE_BASE=http://127.0.0.1:$(cat "$home/service/service.port")/bucket/
 
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache
 songs=$home/Music/QuorvaneMusic

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include "app/AppShellState.h"
 #include "app/MainComponent.h"
+#include "library/LibraryState.h"
+#include "online/DownloadState.h"
+#include "mixer/MixState.h"
+#include "mixer/SongMixStore.h"
 #include "online/UserState.h"
 #include "player/MovieEngineState.h"
 #include "player/PlayerState.h"
@@ -32,6 +36,11 @@ namespace
             playerState().reset();
             movieEngine().reset();
             userState().reset();
+            libraryState().reset();
+            downloadState().reset();
+            mixState().reset();
+            // The free song's start-up download needs the full catalogue; the service here has the lists only.
+            downloadState().gNumFreeSongsToDownload = 0;
             main = std::make_unique<MainComponent>();
             main->hideStartupNotice();
             main->setSize (1160, 770);
@@ -45,6 +54,9 @@ namespace
             playerState().reset();
             movieEngine().reset();
             userState().reset();
+            libraryState().reset();
+            downloadState().reset();
+            mixState().reset();
         }
 
         juce::Component& control (const juce::String& name, const juce::String& text = {})
@@ -306,4 +318,65 @@ TEST_F (MainWindow, ClickingTheTimeBarCuesTheSectionUnderTheMouse)
     auto& bar = main->getTimeBar();
     bar.setValue (9.0, juce::sendNotificationSync);
     EXPECT_EQ (playerState().gToSection, 2);
+}
+
+TEST_F (MainWindow, TheLibraryListsTheSongServiceCatalogue)
+{
+    auto& library = main->getLibrary().getLibraryModel();
+    juce::StringArray titles;
+    for (int row = 0; row < library.getNumRows(); ++row)
+        titles.add (library.getRow (row).songName);
+    EXPECT_TRUE (titles.contains ("Free Demo Song")) << titles.joinIntoString (", ");
+}
+
+TEST_F (MainWindow, SelectingASetListRowLoadsItsSongWithItsSavedMix)
+{
+    const auto songFile = writeDemoSong (home.songsFolder());
+    main->getProps()->setValue (SongMixStore::key ("muteVals_%s[%d]", "demo_0401", 1), 1);
+    auto& setList = main->getLibrary().getSetList();
+    ASSERT_TRUE (setList.addSong (songFile.getFullPathName()));
+    setList.selectRow (0);
+
+    EXPECT_TRUE (playerState().gSongLoaded);
+    EXPECT_EQ (dynamic_cast<juce::Label&> (control ("song title label")).getText(), "Demo");
+    EXPECT_EQ (main->getStemMixer().getStrip (2).state, StemMixer::muted);
+    EXPECT_EQ (main->getStemMixer().getStrip (1).state, StemMixer::normal);
+    EXPECT_EQ (main->getStemMixer().getStrip (1).name, "stem 1");
+}
+
+TEST_F (MainWindow, TheSaveMixButtonKeepsTheSelectedSongsMixUnderItsId)
+{
+    auto& setList = main->getLibrary().getSetList();
+    ASSERT_TRUE (setList.addSong (writeDemoSong (home.songsFolder()).getFullPathName()));
+    setList.selectRow (0);
+    main->getStemMixer().muteClicked (1);
+    click ("savesongbutton");
+
+    auto* props = main->getProps();
+    ASSERT_TRUE (pumpUntil ([props] { return props->containsKey (SongMixStore::key ("songVol_%s", "demo_0401")); }));
+    EXPECT_EQ (props->getIntValue (SongMixStore::key ("muteVals_%s[%d]", "demo_0401", 0)), 1);
+    EXPECT_EQ (props->getIntValue (SongMixStore::key ("muteVals_%s[%d]", "demo_0401", 1)), 0);
+}
+
+TEST_F (MainWindow, SpaceFromTheKeyboardPlaysTheSelectedSong)
+{
+    auto& setList = main->getLibrary().getSetList();
+    ASSERT_TRUE (setList.addSong (writeDemoSong (home.songsFolder()).getFullPathName()));
+    setList.selectRow (0);
+    ASSERT_TRUE (main->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey), main.get()));
+    auto& player = main->getMovieComponent();
+    EXPECT_TRUE (pumpUntil ([&player] { return player.isPlaying(); }));
+}
+
+TEST_F (MainWindow, NextSongSelectsTheFollowingSetListRow)
+{
+    auto& setList = main->getLibrary().getSetList();
+    const auto path = writeDemoSong (home.songsFolder()).getFullPathName();
+    ASSERT_TRUE (setList.addSong (path));
+    ASSERT_TRUE (setList.addSong (path));
+    setList.selectRow (0);
+    click ("nextsongbutton");
+    EXPECT_TRUE (pumpUntil ([&setList] { return setList.getSelectedRow() == 1; }));
+    click ("nextsongbutton");
+    EXPECT_TRUE (pumpUntil ([&setList] { return setList.getSelectedRow() == 0; }));
 }

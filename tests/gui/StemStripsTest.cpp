@@ -54,8 +54,14 @@ namespace
         void clickPreviousSongButton() override {}
         void clickNextSongButton() override {}
         void clickMasterMuteButton() override { master.masterMuteButton->triggerClick(); }
-        void scoreMarkModeChanged (bool) override {}
         void copyScorePosition() override {}
+        void showScoreMarkControls (bool) override {}
+        void showScorePositionControls() override {}
+        bool arePlayerViewControlsShown() override { return true; }
+        void showPlayerViewControls() override {}
+        void sectionsToTimeBarAndReselectRow() override {}
+        void fillScoreImageChooser (const juce::Array<std::pair<juce::String, int>>&, bool) override {}
+        void runShowSet1() override {}
 
         bool gridVisible = false;
         StemListTable stems;

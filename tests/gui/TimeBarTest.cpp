@@ -186,8 +186,7 @@ namespace
         MyTimeSliderLookAndFeel look;
         MyTimeSlider timeBar;
         juce::Label position, remaining;
-        juce::TextButton play, mute;
-        juce::Slider volume;
+        juce::TextButton play;
         std::unique_ptr<PlayerHost> host;
         NoFields noFields;
         std::unique_ptr<SectionGridComponent> grid;
@@ -197,7 +196,7 @@ namespace
         {
             movieEngine().reset();
             playerState().reset();
-            host = std::make_unique<PlayerHost> (qt, PlayerHost::Controls { timeBar, look, position, remaining, play, mute, volume, {}, {} });
+            host = std::make_unique<PlayerHost> (qt, PlayerHost::Controls { timeBar, look, position, remaining, play, {}, {} });
             grid = std::make_unique<SectionGridComponent> (noFields, &qt);
             controller = std::make_unique<PlayerController> (qt, grid->getModel(), *host);
             host->connect (*controller, *grid);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include "../support/TestHome.h"
+#include "../online/LocalSongService.h"
 #include <dlfcn.h>
 
 namespace
@@ -61,6 +62,9 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
     // Whatever a test forgets to isolate still never reaches the real user's folders.
     TestHome home;
+    // The main window checks the song service as it starts: a local one answers, so no test
+    // stops at the offline question.
+    LocalSongService service;
     WindowManagerAtoms atoms;
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

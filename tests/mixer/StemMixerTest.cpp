@@ -303,3 +303,20 @@ TEST_F (StemMixerTest, StripsAreCreatedOnceWithDefaultNamesAndRenamed)
     mixer.setStemStripName (16, "out of range");
     EXPECT_EQ (mixer.getStrip (1).name, "Click");
 }
+
+TEST_F (StemMixerTest, AFreshStartPutsTheMixBackOnANewPlayingMovie)
+{
+    mixer.toggleMute (2);
+    mixer.setLevels (1, 0.25, 1.0);
+    const auto balance = (int) StemMixer::volumeAndBalanceFromLevels (0.25, 1.0).second;
+
+    // A song reset builds a new destination movie, which starts from the song's own settings.
+    qt.stopUsingSegMovie();
+    qt.startUsingSegMovie();
+    ASSERT_EQ (audibleStems(), (std::vector<int> { 1, 2, 3, 4, 5 }));
+
+    mixer.reapplyAll();
+    EXPECT_EQ (audibleStems(), (std::vector<int> { 1, 3, 4, 5 }));
+    EXPECT_EQ (movieEngine().gDestMovie->getTrackSettings (1).volume, 256);
+    EXPECT_EQ (movieEngine().gDestMovie->getTrackSettings (1).balance, balance);
+}

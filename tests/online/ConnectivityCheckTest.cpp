@@ -21,6 +21,24 @@ namespace
         PingCase { "ok\r\n", true }, PingCase { "", false }, PingCase { "no", false },
         PingCase { "okay", false }, PingCase { "\nok", false }));
 
+    TEST (ControlDocument, ReadsTheEndpointThisVersionsInstructionAndTheLoggedInfo)
+    {
+        const auto document = ConnectivityCheck::parseControlDocument (
+            R"({"auth_url": "http://a/login", "v4.0.0": {"action": "FORCE_upgrade", "msg1": "T", "msg2": "M"},
+                "v3.0.0": {"action": "show_message"}, "notconinfo": [{"action": "a", "msg1": "b", "msg2": "c"}, {}]})", "v4.0.0");
+        EXPECT_EQ (document.authUrl, "http://a/login");
+        ASSERT_TRUE (document.instruction.has_value());
+        EXPECT_TRUE (document.instruction->isForceUpgrade());
+        EXPECT_FALSE (document.instruction->isShowMessage());
+        EXPECT_EQ (document.instruction->msg1, "T");
+        EXPECT_EQ (document.notConnectedInfo.size(), 2);
+        EXPECT_EQ (document.notConnectedInfo[0].msg2, "c");
+
+        const auto other = ConnectivityCheck::parseControlDocument (R"({"v4.0.0": "not an object"})", "v4.0.0");
+        EXPECT_FALSE (other.instruction.has_value());
+        EXPECT_EQ (other.authUrl, "");
+    }
+
     class ConnectivityAgainstService : public ::testing::Test
     {
     protected:

@@ -3,6 +3,7 @@
 #include "online/RemoteSongListState.h"
 #include "online/UserState.h"
 #include "app/AppShellState.h"
+#include "library/LibraryState.h"
 #include "song/SongListState.h"
 
 /** Every process-wide state the online services touch, reset before and after a test. */
@@ -16,6 +17,7 @@ struct OnlineTestState
         userState().reset();
         remoteSongListState().reset();
         downloadState().reset();
+        libraryState().reset();
         appShell().reset();
         songListState().reset();
     }

@@ -6,7 +6,7 @@
 #include "app/SettingsStore.h"
 #include "online/HttpGet.h"
 #include "online/LoginProtocol.h"
-#include "online/SongDownloader.h"
+#include "online/SongDownloadService.h"
 #include "online/SongFileNames.h"
 
 namespace
@@ -69,11 +69,11 @@ namespace
     TEST (DownloadWindowTitle, NamesTheFreeSongOrTheMovie)
     {
         OnlineTestState state;
-        EXPECT_EQ (SongDownloader::progressTitle (1, "m.qzm"), "Downloading free song from server...");
-        EXPECT_EQ (SongDownloader::progressTitle (2, "m.qzm"), "Downloading song m.qzm from server...");
+        EXPECT_EQ (SongDownloadService::progressTitle (1, "m.qzm"), "Downloading free song from server...");
+        EXPECT_EQ (SongDownloadService::progressTitle (2, "m.qzm"), "Downloading song m.qzm from server...");
         downloadState().gNumFreeSongs = 3;
         downloadState().gNumFreeSongsToDownload = 2;
-        EXPECT_EQ (SongDownloader::progressTitle (1, "m.qzm"), "Downloading free song 1 of 3 from server...");
+        EXPECT_EQ (SongDownloadService::progressTitle (1, "m.qzm"), "Downloading free song 1 of 3 from server...");
     }
 
     TEST (TransferLoop, StoppedCopyLeavesTheTargetAsItWasAndNoTemporaryFile)
@@ -102,6 +102,23 @@ namespace
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
     }
 
+    TEST (TransferLoop, LeftOverTemporaryFileNeitherCorruptsNorGetsLost)
+    {
+        TestHome home;
+        const auto folder = home.path().getChildFile ("copy");
+        folder.createDirectory();
+        const auto leftOver = folder.getChildFile ("tmp_movie.qzm.tmp");
+        leftOver.replaceWithText ("junk from an earlier run");
+        const auto bytes = movieBytes (3 * HttpGet::blockSize);
+        juce::MemoryInputStream in (bytes, false);
+
+        ASSERT_TRUE (HttpGet::copyToFile (in, folder.getChildFile ("movie.qzm")));
+        juce::MemoryBlock written;
+        folder.getChildFile ("movie.qzm").loadFileAsData (written);
+        EXPECT_EQ (written, bytes);
+        EXPECT_EQ (leftOver.loadFileAsString(), "junk from an earlier run");
+    }
+
     class DownloadAgainstService : public ::testing::Test
     {
     protected:
@@ -111,7 +128,7 @@ namespace
         RecordingPrompts prompts;
         RecordingDownloadHost host;
         juce::ApplicationProperties properties;
-        std::unique_ptr<SongDownloader> downloader;
+        std::unique_ptr<SongDownloadService> downloader;
         const juce::MemoryBlock movie = movieBytes (40 * HttpGet::blockSize + 100);
 
         void SetUp() override
@@ -121,17 +138,17 @@ namespace
             songs().createDirectory();
             service.bucket().getChildFile ("sqzm0089_0301.qzm").replaceWithData (movie.getData(), movie.getSize());
             service.writeBucketFile ("song_sqzm0089_0301.js", songFileText ("sqzm0089_0301.qzm"));
-            downloader = std::make_unique<SongDownloader> (host, prompts, SettingsStore::open (properties));
+            downloader = std::make_unique<SongDownloadService> (host, prompts, SettingsStore::open (properties));
         }
 
         juce::File songs() const { return home.songsFolder(); }
 
-        SongDownloader::SongRow libraryRow (const juce::String& url = "songs/sqzm0089_0301.qzm") const
+        SongDownloadService::SongRow libraryRow (const juce::String& url = "songs/sqzm0089_0301.qzm") const
         {
             return { 7, "sqzm0089_0301", url, 3 };
         }
 
-        void startBackgroundDownload (const SongDownloader::SongRow& row)
+        void startBackgroundDownload (const SongDownloadService::SongRow& row)
         {
             downloadState().gDownloadInProgress = true;
             downloadState().gDownloadPercentage = 0;
@@ -154,8 +171,9 @@ namespace
         EXPECT_EQ (host.arrivedSongFiles[0], songs().getChildFile ("song_sqzm0089_0301.js"));
         EXPECT_GE (host.percentageCalls.load(), 10);
         EXPECT_LE (host.percentageCalls.load(), 100);
-        EXPECT_TRUE (downloadState().headerUpdateRequested.load());
         EXPECT_EQ (downloadState().gDownloadPercentage.load(), 100);
+        EXPECT_TRUE (downloadState().headerUpdateRequested.load());
+        EXPECT_LT (downloadState().lastReportedPercentage.load(), 100);   // the final 100 is not announced
         EXPECT_TRUE (prompts.alerts.empty());
         EXPECT_EQ (songs().getNumberOfChildFiles (juce::File::findFiles, "tmp*"), 0);
     }

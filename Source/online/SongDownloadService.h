@@ -5,12 +5,12 @@
 /** Copies songs from the storage bucket into the songs folder, in the background (library rows)
     or in a modal progress window (the free song, missing set-list songs), and reports each
     download to the song service. Runs on the message thread; owned by the main component. */
-class SongDownloader
+class SongDownloadService
 {
 public:
     /** settings may be null (no stored user); host receives the row updates. */
-    SongDownloader (DownloadHost& host, OnlinePrompts& prompts, juce::PropertiesFile* settings);
-    ~SongDownloader();
+    SongDownloadService (DownloadHost& host, OnlinePrompts& prompts, juce::PropertiesFile* settings);
+    ~SongDownloadService();
 
     /** The row to download: a library row, or a set-list row whose songPath is its song file. */
     struct SongRow

@@ -1,4 +1,4 @@
-#include "SongDownloader.h"
+#include "SongDownloadService.h"
 #include "DeploymentConfig.h"
 #include "DownloadState.h"
 #include "HttpGet.h"
@@ -8,18 +8,18 @@
 #include "app/AppFolders.h"
 #include "app/PlayerLog.h"
 
-SongDownloader::SongDownloader (DownloadHost& h, OnlinePrompts& p, juce::PropertiesFile* s)
+SongDownloadService::SongDownloadService (DownloadHost& h, OnlinePrompts& p, juce::PropertiesFile* s)
     : host (h), prompts (p), settings (s)
 {
 }
 
-SongDownloader::~SongDownloader()
+SongDownloadService::~SongDownloadService()
 {
     if (backgroundThread != nullptr)
         backgroundThread->stopThread (10000);
 }
 
-bool SongDownloader::downloadSongFromServer (const SongRow& row, bool doDownload, bool isSongLibrary, int songType,
+bool SongDownloadService::downloadSongFromServer (const SongRow& row, bool doDownload, bool isSongLibrary, int songType,
                                              bool showProgress, bool showAlert)
 {
     if (isSongLibrary && row.songStatus == 2)
@@ -45,7 +45,7 @@ bool SongDownloader::downloadSongFromServer (const SongRow& row, bool doDownload
     return result;
 }
 
-bool SongDownloader::downloadSong (int songType, const juce::String& movieName, const juce::String& metaName,
+bool SongDownloadService::downloadSong (int songType, const juce::String& movieName, const juce::String& metaName,
                                    const juce::String& sourceBase, const juce::File& destBase, int row,
                                    bool showProgress, bool showAlert)
 {
@@ -78,7 +78,7 @@ bool SongDownloader::downloadSong (int songType, const juce::String& movieName, 
         return true;
     }
 
-    state.songDownloaded = false;
+    downloadState().songDownloaded = false;
     if (showProgress)
         return runModal (progressTitle (songType, movieName), std::move (job), showAlert);
 
@@ -89,7 +89,7 @@ bool SongDownloader::downloadSong (int songType, const juce::String& movieName, 
     return true;
 }
 
-bool SongDownloader::songAlreadyPresent (const juce::File& songMetaFile) const
+bool SongDownloadService::songAlreadyPresent (const juce::File& songMetaFile) const
 {
     if (! songMetaFile.existsAsFile())
         return false;
@@ -98,14 +98,14 @@ bool SongDownloader::songAlreadyPresent (const juce::File& songMetaFile) const
         && songMetaFile.getParentDirectory().getChildFile (movieName).existsAsFile();
 }
 
-bool SongDownloader::runModal (const juce::String& title, DownloadJob job, bool showAlert)
+bool SongDownloadService::runModal (const juce::String& title, DownloadJob job, bool showAlert)
 {
     auto& state = downloadState();
     const auto movieFile = job.destFilePath;
     progressThread = std::make_unique<SongDownloadThreadWithProgress> (title, std::move (job));
     const bool ranToEnd = progressThread->runThread();
 
-    if (ranToEnd && state.songDownloaded)
+    if (ranToEnd && downloadState().songDownloaded)
     {
         if (showAlert && state.gNumFreeSongsToDownload == 0)
         {
@@ -127,13 +127,13 @@ bool SongDownloader::runModal (const juce::String& title, DownloadJob job, bool 
     return false;
 }
 
-void SongDownloader::reportIncomplete()
+void SongDownloadService::reportIncomplete()
 {
     prompts.showWarningAsync ("Song download did not complete", "The download process failed or was cancelled");
     downloadState().gDownloadInProgress = false;
 }
 
-juce::String SongDownloader::progressTitle (int songType, const juce::String& movieName)
+juce::String SongDownloadService::progressTitle (int songType, const juce::String& movieName)
 {
     const auto& state = downloadState();
     if (songType != freeSong)
@@ -144,7 +144,7 @@ juce::String SongDownloader::progressTitle (int songType, const juce::String& mo
     return "Downloading free song from server...";
 }
 
-juce::URL SongDownloader::downloadLogUrl (const juce::String& storedUserName, const juce::String& songId)
+juce::URL SongDownloadService::downloadLogUrl (const juce::String& storedUserName, const juce::String& songId)
 {
     const auto user64 = storedUserName.isNotEmpty() ? LoginProtocol::base64 (storedUserName)
                                                     : juce::String ("bm91c2VyCg==");
@@ -154,7 +154,7 @@ juce::URL SongDownloader::downloadLogUrl (const juce::String& storedUserName, co
         .withParameter ("playertype", "zorl");
 }
 
-void SongDownloader::sendDownloadLog (const juce::String& songId)
+void SongDownloadService::sendDownloadLog (const juce::String& songId)
 {
     const auto user = settings != nullptr ? settings->getValue (LoginService::userNameKey) : juce::String();
     auto response = HttpGet::open (downloadLogUrl (user, songId), 1000);
