@@ -23,6 +23,13 @@ void JUCEHelloWorldApplication::initialise (const juce::String&)
 {
     plog ("initialise t1: " + juce::Time::getCurrentTime().formatted ("%H:%M:%S"));
 
+    // Another instance of this user's is starting up and not listening yet: end without a window.
+    if (! SingleInstance::acquireUserLock())
+    {
+        quit();
+        return;
+    }
+
     lookAndFeel = std::make_unique<juce::LookAndFeel_V4> (juce::LookAndFeel_V4::getDarkColourScheme());
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 

@@ -14,7 +14,9 @@ public:
 
     const juce::String getApplicationName() override { return "Zorl Quorvane"; }
     const juce::String getApplicationVersion() override { return "1.0.0"; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    /** One instance per user, not per machine: the framework's own lock on Linux is a single
+        file for every user, so SingleInstance keeps a per-user lock instead. */
+    bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String& commandLine) override;
     void shutdown() override {}

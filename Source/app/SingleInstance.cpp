@@ -23,6 +23,13 @@ namespace SingleInstance
         };
     }
 
+    bool acquireUserLock()
+    {
+        static juce::InterProcessLock lock ("QuorvaneInstance_"
+                                            + juce::String::toHexString (AppFolders::getAppDataFolder().getFullPathName().hashCode64()));
+        return lock.enter (0);
+    }
+
     bool handOverToRunningInstance (const juce::String& commandLine)
     {
         const int port = portFile().loadFileAsString().trim().getIntValue();

@@ -15,6 +15,10 @@ namespace SingleInstance
         took the hand-over, and this process should end. */
     bool handOverToRunningInstance (const juce::String& commandLine);
 
+    /** Takes this user's instance lock for the life of the process; false when another
+        instance of the same user holds it. */
+    bool acquireUserLock();
+
     /** Listens for later starts while the program runs. */
     class Listener : private juce::InterprocessConnectionServer
     {
