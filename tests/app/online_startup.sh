@@ -50,16 +50,16 @@ press() {   # window name, key
     xdotool key "$2" 2>/dev/null || true
 }
 
+# Sets app_rc; not run in $(...), whose subshell cannot wait for the program it did not start.
 exit_code_of_app() {   # seconds
     for _ in $(seq 1 $(( $1 * 5 ))); do
         xdotool search --name "$main_title" >/dev/null 2>&1 && main_window_seen=1
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.2
     done
-    local rc=0
-    wait "$pid" || rc=$?
+    app_rc=0
+    wait "$pid" || app_rc=$?
     pid=""
-    echo "$rc"
 }
 
 stop_app() {
@@ -76,7 +76,7 @@ export QV_STORAGE_BASE=http://127.0.0.1:9/bucket/
 start_app
 wait_for_window "You do not have an internet connection" 60 || fail "no offline question"
 press "You do not have an internet connection" Escape
-rc=$(exit_code_of_app 30)
+exit_code_of_app 30; rc=$app_rc
 [ "$rc" = 234 ] || fail "cancel ended with $rc, not 234"
 [ "$main_window_seen" = 0 ] || fail "the main window was shown before the exit"
 
@@ -87,7 +87,7 @@ wait_for_window "You do not have an internet connection" 60 || fail "no offline 
 press "You do not have an internet connection" Return
 wait_for_window "You do not have a connection and there is no song library file." 30 || fail "no 'no song library file' alert"
 press "You do not have a connection and there is no song library file." Return
-rc=$(exit_code_of_app 30)
+exit_code_of_app 30; rc=$app_rc
 [ "$rc" = 234 ] || fail "no song list offline ended with $rc, not 234"
 
 echo "offline, ok, with a local song list: starts offline"
@@ -112,7 +112,7 @@ echo '{"v4.0.0": {"action": "force_upgrade", "msg1": "Please upgrade", "msg2": "
 start_app
 wait_for_window "Please upgrade" 60 || fail "no force_upgrade alert"
 press "Please upgrade" Return
-rc=$(exit_code_of_app 30)
+exit_code_of_app 30; rc=$app_rc
 [ "$rc" = 0 ] || fail "force_upgrade ended with $rc, not 0"
 [ "$main_window_seen" = 0 ] || fail "the main window was shown despite force_upgrade"
 
