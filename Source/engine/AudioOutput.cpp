@@ -45,6 +45,7 @@ AudioOutput::~AudioOutput()
 void AudioOutput::open (double sampleRate, int waitMs)
 {
     close();
+    playerRate = sampleRate;
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     setup.sampleRate = sampleRate;
     setup.bufferSize = 512;
@@ -67,6 +68,7 @@ void AudioOutput::open (double sampleRate, int waitMs)
 void AudioOutput::openWithClock (double sampleRate)
 {
     close();
+    prepareForDevice (sampleRate, sampleRate);
     clock = std::make_unique<Clock> (*this, sampleRate);
     juce::Thread::RealtimeOptions options;
     options.priority = 8;
@@ -80,19 +82,76 @@ void AudioOutput::close()
     clock.reset();
 }
 
+void AudioOutput::audioDeviceAboutToStart (juce::AudioIODevice* device)
+{
+    prepareForDevice (playerRate, device->getCurrentSampleRate());
+}
+
+void AudioOutput::prepareForDevice (double sourceRate, double deviceRate)
+{
+    playerRate = sourceRate;
+    speedRatio = deviceRate > 0 ? sourceRate / deviceRate : 1.0;
+    pendingCount = 0;
+    for (auto& interpolator : interpolators)
+        interpolator.reset();
+}
+
 void AudioOutput::audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs,
                                                     int numSamples, const juce::AudioIODeviceCallbackContext&)
 {
     ++callbacks;
+    renderDeviceBlock (outputs, numOutputs, numSamples);
+}
+
+void AudioOutput::renderDeviceBlock (float* const* outputs, int numOutputs, int numSamples) noexcept
+{
+    if (speedRatio != 1.0)
+    {
+        renderResampled (outputs, numOutputs, numSamples);
+        return;
+    }
     for (int done = 0; done < numSamples;)
     {
         const int n = juce::jmin (numSamples - done, scratch.getNumSamples());
         renderInto (scratch.getWritePointer (0), scratch.getWritePointer (1), n);
-        for (int ch = 0; ch < numOutputs; ++ch)
-            if (outputs[ch] != nullptr)
-                juce::FloatVectorOperations::copy (outputs[ch] + done, scratch.getReadPointer (juce::jmin (ch, 1)), n);
+        copyToOutputs (scratch, 0, outputs, numOutputs, done, n);
         done += n;
     }
+}
+
+void AudioOutput::renderResampled (float* const* outputs, int numOutputs, int numSamples) noexcept
+{
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = juce::jmin (numSamples - done, 4096);
+
+        // Enough input at the player's rate for n output samples, plus the interpolator's reach.
+        const int needed = juce::jmin (pending.getNumSamples(), (int) std::ceil (n * speedRatio) + 8);
+        while (pendingCount < needed)
+        {
+            const int m = juce::jmin (needed - pendingCount, MoviePlayer::maxBlockSize);
+            renderInto (pending.getWritePointer (0, pendingCount), pending.getWritePointer (1, pendingCount), m);
+            pendingCount += m;
+        }
+
+        int used = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            used = interpolators[ch].process (speedRatio, pending.getReadPointer (ch), scratch.getWritePointer (ch), n);
+        for (int ch = 0; ch < 2; ++ch)
+            std::memmove (pending.getWritePointer (ch), pending.getReadPointer (ch, used), sizeof (float) * (size_t) (pendingCount - used));
+        pendingCount -= used;
+
+        copyToOutputs (scratch, 0, outputs, numOutputs, done, n);
+        done += n;
+    }
+}
+
+void AudioOutput::copyToOutputs (const juce::AudioBuffer<float>& source, int sourceStart, float* const* outputs,
+                                 int numOutputs, int outputStart, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numOutputs; ++ch)
+        if (outputs[ch] != nullptr)
+            juce::FloatVectorOperations::copy (outputs[ch] + outputStart, source.getReadPointer (juce::jmin (ch, 1), sourceStart), numSamples);
 }
 
 void AudioOutput::setPlayer (MoviePlayer* player) noexcept

@@ -29,16 +29,26 @@ public:
     bool isUsingClock() const noexcept { return clock != nullptr; }
     juce::AudioDeviceManager& getDeviceManager() { return deviceManager; }
 
+    /** Sets up for a device running at deviceRate while the player renders at sourceRate;
+        blocks are resampled when the two differ (a device that refuses the song's rate). */
+    void prepareForDevice (double sourceRate, double deviceRate);
+
+    /** The device callback's work: numSamples at the device rate into its outputs. */
+    void renderDeviceBlock (float* const* outputs, int numOutputs, int numSamples) noexcept;
+
     /** Called with every rendered block (tests and meters); must be real-time safe. */
     std::function<void (const float* left, const float* right, int numSamples)> onBlockRendered;
 
 private:
     void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs,
                                            int numSamples, const juce::AudioIODeviceCallbackContext&) override;
-    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
     void audioDeviceStopped() override {}
 
     void renderInto (float* left, float* right, int numSamples) noexcept;
+    void renderResampled (float* const* outputs, int numOutputs, int numSamples) noexcept;
+    static void copyToOutputs (const juce::AudioBuffer<float>& source, int sourceStart, float* const* outputs,
+                               int numOutputs, int outputStart, int numSamples) noexcept;
 
     class Clock;
     juce::AudioDeviceManager deviceManager;
@@ -47,4 +57,10 @@ private:
     std::atomic<int> callbacks { 0 };
     std::atomic<bool> rendering { false };
     juce::AudioBuffer<float> scratch;
+
+    // Device-rate conversion, render thread only once the device runs.
+    double playerRate = 44100.0, speedRatio = 1.0;
+    juce::AudioBuffer<float> pending { 2, 32768 };   // rendered at the player's rate, not yet resampled
+    int pendingCount = 0;
+    juce::LagrangeInterpolator interpolators[2];
 };

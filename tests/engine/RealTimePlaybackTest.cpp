@@ -90,3 +90,36 @@ TEST (RealTimePlayback, AppendingWhilePlayingOnTheClockMatchesOfflineRendering)
         for (int i = 0; i < expected.getNumSamples(); ++i)
             ASSERT_EQ (capture.audio.getSample (ch, start + i), expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
 }
+
+TEST (RealTimePlayback, ADeviceAtAnotherRateHearsTheSongAtItsOwnPitchAndSpeed)
+{
+    const double songRate = 44100.0, deviceRate = 48000.0;
+    std::vector<MemoryMediaSource::Track> tracks;
+    tracks.push_back ({ "tone", SyntheticSong::sine (2, (int) (3 * songRate), songRate, 1000.0, 0.5f) });
+    auto song = std::make_shared<MemoryMediaSource> (songRate, std::move (tracks));
+
+    MoviePlayer player (song, MoviePlayer::Mode::offline);
+    player.setEditList (EditList().withInsert (0, song->getLengthInSamples(), 0));
+    player.start();
+
+    AudioOutput output;
+    output.setPlayer (&player);
+    output.prepareForDevice (songRate, deviceRate);
+
+    const int total = (int) deviceRate * 2;
+    juce::AudioBuffer<float> heard (2, total);
+    for (int done = 0; done < total; done += 480)
+    {
+        float* outs[2] = { heard.getWritePointer (0, done), heard.getWritePointer (1, done) };
+        output.renderDeviceBlock (outs, 2, 480);
+    }
+    output.setPlayer (nullptr);
+
+    // Two seconds at the device's rate took two seconds of the song, and 1 kHz stays 1 kHz.
+    EXPECT_NEAR ((double) player.getPosition(), 2 * songRate, 64.0);
+    int upward = 0;
+    for (int i = (int) deviceRate / 2; i < total - 1; ++i)
+        if (heard.getSample (0, i) < 0 && heard.getSample (0, i + 1) >= 0)
+            ++upward;
+    EXPECT_NEAR (upward / 1.5, 1000.0, 2.0);
+}
