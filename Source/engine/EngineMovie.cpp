@@ -58,12 +58,15 @@ void EngineMovie::pushSettingsToPlayer()
     player->setRate (rate);
     player->setPitch (pitch);
     for (int i = 1; i <= (int) tracks.size(); ++i)
-    {
-        auto& t = tracks[(size_t) i - 1];
-        player->setTrackEnabled (i, t.enabled);
-        player->setTrackVolume (i, t.volume);
-        player->setTrackBalance (i, t.balance);
-    }
+        pushTrackToPlayer (i);
+}
+
+void EngineMovie::pushTrackToPlayer (int index)
+{
+    const auto& t = tracks[(size_t) index - 1];
+    player->setTrackEnabled (index, t.enabled);
+    player->setTrackVolume (index, t.volume);
+    player->setTrackBalance (index, t.balance);
 }
 
 juce::int64 EngineMovie::getTime() const
@@ -116,32 +119,18 @@ EngineMovie::TrackSettings EngineMovie::getTrackSettings (int index) const
     return hasTrack (index) ? tracks[(size_t) index - 1] : TrackSettings {};
 }
 
-void EngineMovie::setTrackEnabled (int index, bool enabled)
+void EngineMovie::changeTrack (int index, const std::function<void (TrackSettings&)>& change)
 {
     if (! hasTrack (index))
         return;
-    tracks[(size_t) index - 1].enabled = enabled;
+    change (tracks[(size_t) index - 1]);
     if (player != nullptr)
-        player->setTrackEnabled (index, enabled);
+        pushTrackToPlayer (index);
 }
 
-void EngineMovie::setTrackVolume (int index, int volume88)
-{
-    if (! hasTrack (index))
-        return;
-    tracks[(size_t) index - 1].volume = volume88;
-    if (player != nullptr)
-        player->setTrackVolume (index, volume88);
-}
-
-void EngineMovie::setTrackBalance (int index, int balance)
-{
-    if (! hasTrack (index))
-        return;
-    tracks[(size_t) index - 1].balance = balance;
-    if (player != nullptr)
-        player->setTrackBalance (index, balance);
-}
+void EngineMovie::setTrackEnabled (int index, bool enabled)  { changeTrack (index, [=] (TrackSettings& t) { t.enabled = enabled; }); }
+void EngineMovie::setTrackVolume (int index, int volume88)   { changeTrack (index, [=] (TrackSettings& t) { t.volume = volume88; }); }
+void EngineMovie::setTrackBalance (int index, int balance)   { changeTrack (index, [=] (TrackSettings& t) { t.balance = balance; }); }
 
 void EngineMovie::copySettingsFrom (const EngineMovie& other)
 {

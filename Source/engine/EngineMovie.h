@@ -2,6 +2,7 @@
 #include "EditList.h"
 #include "MediaSource.h"
 #include "MoviePlayer.h"
+#include <functional>
 
 class AudioOutput;
 
@@ -68,6 +69,8 @@ public:
 
 private:
     void pushSettingsToPlayer();
+    void pushTrackToPlayer (int index);
+    void changeTrack (int index, const std::function<void (TrackSettings&)>& change);
 
     std::shared_ptr<const MediaSource> media;
     EditList edits;

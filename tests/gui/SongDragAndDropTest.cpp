@@ -33,12 +33,8 @@ namespace
         }
     };
 
-    struct DragAndDropTest : LibraryTest
+    struct DragAndDropTest : SongLibraryTest
     {
-        FakeLibraryHost host;
-        FakeMix mix;
-        FakeDownloader downloader;
-        SongLibrary lib { host, mix };
         SongListTable& libraryTable = lib.getLibraryTable();
         SongListTable& setListTable = lib.getSetListTable();
         TablesWindow window { lib };
@@ -46,8 +42,6 @@ namespace
 
         DragAndDropTest()
         {
-            lib.getSetList().setSettings (settings.get());
-            lib.setDownloader (downloader);
             juce::Desktop::getInstance();   // opens the display, which loads the X library
             ignoreXErrors();
             window.addToDesktop (0);

@@ -5,6 +5,7 @@
 #include "app/SettingsStore.h"
 #include "library/LibraryHost.h"
 #include "library/LibraryState.h"
+#include "library/SongLibrary.h"
 #include "online/DownloadState.h"
 #include "library/LibrarySongDownloader.h"
 #include "library/SongMixRestorer.h"
@@ -141,5 +142,20 @@ struct LibraryTest : ::testing::Test
         downloadState().reset();
         userState().reset();
         playerState().reset();
+    }
+};
+
+/** A library with fake host, mix and downloader, its set list saving to the test's settings. */
+struct SongLibraryTest : LibraryTest
+{
+    FakeLibraryHost host;
+    FakeMix mix;
+    FakeDownloader downloader;
+    SongLibrary lib { host, mix };
+
+    SongLibraryTest()
+    {
+        lib.getSetList().setSettings (settings.get());
+        lib.setDownloader (downloader);
     }
 };

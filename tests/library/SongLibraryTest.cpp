@@ -6,20 +6,10 @@
 
 namespace
 {
-    struct SongLibraryFixture : LibraryTest
+    struct SongLibraryFixture : SongLibraryTest
     {
-        FakeLibraryHost host;
-        FakeMix mix;
-        FakeDownloader downloader;
-        SongLibrary lib { host, mix };
         SongListModel& library = lib.getLibraryModel();
         SongListModel& setListModel = lib.getSetListModel();
-
-        SongLibraryFixture()
-        {
-            lib.getSetList().setSettings (settings.get());
-            lib.setDownloader (downloader);
-        }
 
         int rowTitled (const juce::String& title) const
         {

@@ -4,19 +4,13 @@
 
 namespace
 {
-    struct TableTest : LibraryTest
+    struct TableTest : SongLibraryTest
     {
-        FakeLibraryHost host;
-        FakeMix mix;
-        FakeDownloader downloader;
-        SongLibrary lib { host, mix };
         SongListTable& libraryTable = lib.getLibraryTable();
         SongListTable& setListTable = lib.getSetListTable();
 
         TableTest()
         {
-            lib.getSetList().setSettings (settings.get());
-            lib.setDownloader (downloader);
             for (auto id : { "a_0301", "b_0301", "c_0301" })
                 lib.getSetList().addSong (writeSong (songs, { id, juce::String (id).toUpperCase() }).getFullPathName());
         }
