@@ -128,9 +128,10 @@ ControlType& MainComponent::add (std::unique_ptr<ControlType> control)
     return ref;
 }
 
-MenuTextButton& MainComponent::addMenuButton (const juce::String& name, const juce::String& text)
+template <typename ButtonType>
+ButtonType& MainComponent::addMenuButton (const juce::String& name, const juce::String& text)
 {
-    auto& button = add (std::make_unique<MenuTextButton> (name, text));
+    auto& button = add (std::make_unique<ButtonType> (name, text));
     button.addListener (this);
     return button;
 }
@@ -171,7 +172,8 @@ juce::TextEditor& MainComponent::addEditor (const juce::String& name, const juce
 //==============================================================================
 void MainComponent::buildControls()
 {
-    playerButton = &addMenuButton ("player button", "Player");
+    // A library row dragged over "Player" opens the view with the set list to drop it on.
+    playerButton = &addMenuButton<SpringLoadedMenuButton> ("player button", "Player");
     libraryButton = &addMenuButton ("library button", "Library");
     scoreButton = &addMenuButton ("score button", "Score/Tab");
     tutorialsButton = &addMenuButton ("score button", "Tutorials");

@@ -25,12 +25,13 @@
 #include "player/SectionGridComponent.h"
 #include "ui/CustomArrowButton.h"
 #include "ui/CustomLookAndFeel.h"
-#include "ui/MenuTextButton.h"
+#include "ui/SpringLoadedMenuButton.h"
 #include "ui/TunerComponent.h"
 
 /** Owns every control, model, timer and thread of the player and wires them together;
     the behaviour of each feature lives in the class of its subsystem. */
 class MainComponent : public juce::Component,
+                      public juce::DragAndDropContainer,
                       public juce::Button::Listener,
                       public juce::Slider::Listener,
                       public juce::TextEditor::Listener,
@@ -150,7 +151,8 @@ private:
 
     template <typename ControlType>
     ControlType& add (std::unique_ptr<ControlType> control);
-    MenuTextButton& addMenuButton (const juce::String& name, const juce::String& text);
+    template <typename ButtonType = MenuTextButton>
+    ButtonType& addMenuButton (const juce::String& name, const juce::String& text);
     juce::DrawableButton& addImageButton (const juce::String& name, const juce::String& face);
     juce::TextButton& addTextButton (const juce::String& name, const juce::String& tooltip);
     juce::Label& addLabel (const juce::String& name, const juce::String& text);

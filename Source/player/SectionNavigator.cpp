@@ -44,7 +44,11 @@ void SectionNavigator::taskTimerTick()
         if (player.isPlaying())
         {
             if (s.gDuringTimerPeriod && s.gJumpToSectionIndex != -1)
-                toggleJumpMark();
+            {
+                // Confirms a pending target; toggling would cancel one the user confirmed already.
+                if (! s.gHighlightToSection)
+                    toggleJumpMark();
+            }
             else
                 loopCurrentSection();
         }

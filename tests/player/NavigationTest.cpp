@@ -166,6 +166,35 @@ TEST_F (NavigationTest, AConfirmedJumpWinsOverALoopAtTheSectionEnd)
     EXPECT_DOUBLE_EQ (starts[1], 6.0);
 }
 
+// In loop mode the section end confirms a pending target by itself; one the user has
+// already confirmed with Space must not be toggled off again there.
+TEST_F (NavigationTest, InLoopModeATargetConfirmedByTheUserIsTakenAtTheSectionEnd)
+{
+    for (const bool userConfirms : { false, true })
+    {
+        SCOPED_TRACE (userConfirms ? "'>' twice, then Space" : "'>' twice only");
+        load();
+        transport.playButtonClicked();
+        bool selected = false;
+        auto heard = run (11.0, [&] (double pos)
+        {
+            if (! playerState().gLoopMode && pos >= 3.5)
+                transport.repeatClicked();          // loop mode on in section 1
+            if (! selected && qt.getPosition (0) >= 6.5)
+            {
+                navigator.selectNextSection();
+                navigator.selectNextSection();      // target: section 3, during the second pass
+                if (userConfirms)
+                    navigator.toggleJumpMark();
+                selected = true;
+            }
+        });
+        EXPECT_EQ (runStarts (heard), secondsOf ({ 0.0, 3.0, 9.0 }));
+        transport.repeatClicked();
+        transport.stopButtonClicked();
+    }
+}
+
 TEST_F (NavigationTest, JumpNowWhilePlayingGoesOnWithTheTargetWithinATick)
 {
     load();

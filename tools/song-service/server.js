@@ -2,12 +2,13 @@
 // The local song service: a storage bucket served from a folder (GET only, like the public
 // bucket) and the web API's login and download-log endpoints. No dependencies beyond Node.js.
 //
-//   node server.js --data DIR [--port N] [--port-file FILE]
+//   node server.js --data DIR [--port N] [--port-file FILE] [--throttle KB]
 //
 // DIR/bucket/        files served at /bucket/<name>; in *.json files "{{service}}" reads as
 //                    this server's own address (so the control document can name the login endpoint)
 // DIR/accounts.json  accounts with salted password hashes (made from the demo accounts when missing)
 // DIR/downloadlog.jsonl  one line per download-log request
+// --throttle KB      sends song files at KB kilobytes a second, as a slow line would
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -25,6 +26,7 @@ const accountsFile = path.join(dataDir, 'accounts.json');
 const downloadLogFile = path.join(dataDir, 'downloadlog.jsonl');
 const requestedPort = parseInt(argValue('--port', '8917'), 10);
 const portFile = argValue('--port-file', '');
+const throttleBytesPerSecond = parseInt(argValue('--throttle', '0'), 10) * 1024;
 
 fs.mkdirSync(bucketDir, { recursive: true });
 if (!fs.existsSync(accountsFile))
@@ -51,7 +53,24 @@ function serveBucket(res, key) {
     return send(res, 200, 'application/json',
                 fs.readFileSync(file, 'utf8').split('{{service}}').join(serviceAddress));
   res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': fs.statSync(file).size });
+  if (throttleBytesPerSecond > 0)
+    return sendSlowly(res, fs.readFileSync(file));
   fs.createReadStream(file).pipe(res);
+}
+
+// Ten pieces a second, each a tenth of the throttle.
+function sendSlowly(res, data) {
+  const piece = Math.max(1, Math.floor(throttleBytesPerSecond / 10));
+  let offset = 0;
+  const timer = setInterval(() => {
+    if (res.destroyed) return clearInterval(timer);
+    res.write(data.subarray(offset, offset + piece));
+    offset += piece;
+    if (offset >= data.length) {
+      clearInterval(timer);
+      res.end();
+    }
+  }, 100);
 }
 
 function decode64(text) {

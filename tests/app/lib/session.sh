@@ -1,0 +1,254 @@
+# Shared by the end-to-end scripts: a local song service with the demo catalogue, the real
+# program with a fresh HOME on the virtual X server, and the user's hands and eyes on it
+# (clicks and keys at places of the 1160 x 770 design canvas, pixel colours on screenshots).
+# Source it after `set -euo pipefail`; QV_APP and QZM name the program and the command-line tool.
+
+app=${QV_APP:?QV_APP must name the program}
+qzm=${QZM:?QZM must name the command-line tool}
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
+work=$(mktemp -d)
+service=$work/service
+shots=${QV_E2E_SHOTS:-$work/shots}
+pid=""
+main_title="ZORL Quorvane 4.0.0"
+window=""
+menu_bar=0   # height of the menu bar under the title bar: 24 while a level with a menu is logged in
+
+session_cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    "$root/tools/song-service/stop" --data "$service" >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap session_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- log:" >&2
+    log_text | tail -n 40 >&2
+    if [ -n "${QV_E2E_SHOTS:-}" ]; then screenshot failure >/dev/null 2>&1 || true; fi
+    exit 1
+}
+
+# --- the song service and the user's home ---------------------------------------------------
+
+start_service() {   # extra arguments for the service, such as --throttle KB
+    QZM=$qzm "$root/tools/song-service/start" --data "$service" --port 0 "$@" >/dev/null
+    local address=http://127.0.0.1:$(cat "$service/service.port")
+    export QV_STORAGE_BASE=$address/bucket/ QV_LOGIN_URL=$address/api/login \
+           QV_DOWNLOAD_LOG_URL=$address/api/downloadlog QV_SERVICE_WEB=$address/web/
+}
+
+use_home() {   # folder
+    export HOME=$1 XDG_CONFIG_HOME=$1/.config XDG_DATA_HOME=$1/.local/share XDG_CACHE_HOME=$1/.cache
+    songs=$HOME/Music/QuorvaneMusic
+    settings=$HOME/.Quorvane_v_1_0/Quorvane_v_1_0.settings
+    journal=$songs/songjournal.txt
+    mkdir -p "$songs" "$shots"
+}
+
+# The log of the newest run: one file per start.
+log_text() {
+    local newest
+    newest=$(ls -t "$HOME"/Music/logs/hxr_test_*.log 2>/dev/null | head -n 1)
+    [ -n "$newest" ] && tr -d '\r' <"$newest"
+}
+log_has() { log_text | grep -q -- "$1"; }
+log_count() { log_text | grep -c -- "$1" || true; }
+settings_have() { [ -f "$settings" ] && grep -q -- "$1" "$settings"; }
+setting() {   # name: the value stored in the settings file
+    [ -f "$settings" ] && sed -n "s/.*name=\"$1\" val=\"\([^\"]*\)\".*/\1/p" "$settings" | head -n 1
+}
+
+# --- the program ----------------------------------------------------------------------------
+
+wait_until() {   # seconds, command...
+    local seconds=$1; shift
+    for _ in $(seq 1 $(( seconds * 5 ))); do
+        "$@" && return 0
+        [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || fail "the program ended"
+        sleep 0.2
+    done
+    return 1
+}
+
+start_app() {
+    "$app" >/dev/null 2>&1 &
+    pid=$!
+    menu_bar=0
+    wait_until 60 xdotool search --name "$main_title" >/dev/null || fail "no main window"
+    window=$(xdotool search --name "$main_title" | head -n 1)
+}
+
+window_gone() { ! kill -0 "$pid" 2>/dev/null; }
+
+# Closes the main window with its close button, as a user quits, and waits for the program to end.
+quit_app() {
+    click_window_corner_close
+    wait_until 20 window_gone || fail "the program did not end after its window was closed"
+    wait "$pid" 2>/dev/null || true
+    pid=""
+}
+
+# --- hands ----------------------------------------------------------------------------------
+
+border=4 title=26
+
+window_size() {   # prints "width height" of the main window
+    xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' | paste -sd ' '
+}
+
+# The window pixel of a design point: the content fills the window inside its border, under
+# the title bar and the menu bar.
+design_to_window() {   # x y
+    local w h
+    read -r w h < <(window_size)
+    local top=$(( border + title + menu_bar ))
+    echo $(( border + $1 * (w - 2 * border) / 1160 )) $(( top + $2 * (h - border - top) / 770 ))
+}
+
+click_design() {   # x y
+    local x y
+    read -r x y < <(design_to_window "$1" "$2")
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 0.3
+}
+
+double_click_design() {   # x y
+    local x y
+    read -r x y < <(design_to_window "$1" "$2")
+    xdotool mousemove --window "$window" "$x" "$y" click --repeat 2 --delay 80 1
+    sleep 0.3
+}
+
+# Presses, moves in steps through the points, pausing at each, and releases, so the
+# drag-and-drop code sees a real drag.
+drag_design() {   # x1 y1 x2 y2 [x3 y3 ...]
+    local x y px py
+    read -r px py < <(design_to_window "$1" "$2")
+    shift 2
+    xdotool mousemove --window "$window" "$px" "$py" mousedown 1
+    while [ $# -ge 2 ]; do
+        read -r x y < <(design_to_window "$1" "$2")
+        shift 2
+        for step in 1 2 3 4 5 6 7 8 9 10; do
+            xdotool mousemove --window "$window" $(( px + (x - px) * step / 10 )) $(( py + (y - py) * step / 10 ))
+            sleep 0.05
+        done
+        px=$x py=$y
+        sleep 0.6
+    done
+    xdotool mouseup 1
+    sleep 0.3
+}
+
+click_window_corner_close() {
+    local w h
+    read -r w h < <(window_size)
+    xdotool mousemove --window "$window" $(( w - border - 12 )) $(( border + title / 2 )) click 1
+}
+
+key() {   # key names as xdotool spells them
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    for k in "$@"; do
+        xdotool key "$k"
+        sleep 0.15
+    done
+}
+
+type_text() { xdotool type --delay 40 "$1"; }
+
+# --- dialogs --------------------------------------------------------------------------------
+
+dialog_shown() { xdotool search --name "$1" >/dev/null 2>&1; }
+dialog_gone() { ! dialog_shown "$1"; }
+
+# Clicks at a point of a dialog found by its title (its newest window), in root coordinates:
+# the dialog is a window of its own.
+click_in_dialog() {   # title x y; x < 0 counts from the right, y < 0 from the bottom
+    local id geometry X Y WIDTH HEIGHT x=$2 y=$3
+    id=$(xdotool search --name "$1" 2>/dev/null | tail -n 1) || return 1
+    geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || return 1
+    eval "$(grep -E '^(X|Y|WIDTH|HEIGHT)=' <<<"$geometry")"
+    [ "$x" -lt 0 ] && x=$(( WIDTH + x ))
+    [ "$y" -lt 0 ] && y=$(( HEIGHT + y ))
+    xdotool mousemove $(( X + x )) $(( Y + y )) click 1
+    sleep 0.3
+}
+
+# Keys typed with the mouse in a dialog's text field: the field is clicked, emptied, typed into.
+type_in_dialog() {   # title x y text
+    click_in_dialog "$1" "$2" "$3" || fail "no '$1' window to type in"
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$4"
+}
+
+# A one-button message box closes with a click on its button (centred, near the bottom).
+click_dialog_button() {   # title [x from the centre]
+    local id geometry X Y WIDTH HEIGHT
+    id=$(xdotool search --name "$1" 2>/dev/null | tail -n 1) || return 0
+    geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || return 0
+    eval "$(grep -E '^(X|Y|WIDTH|HEIGHT)=' <<<"$geometry")"
+    xdotool mousemove $(( X + WIDTH / 2 + ${2:-0} )) $(( Y + HEIGHT - 35 )) click 1
+    sleep 0.5
+    dialog_gone "$1"
+}
+
+# Waits for a dialog and clicks its button until it has gone. Mouse clicks, not keys: a key
+# that closes a window leaves its release with no window to go to.
+answer_dialog() {   # title [x of the button from the centre]
+    wait_until 30 dialog_shown "$1" || fail "no '$1' window"
+    wait_until 20 click_dialog_button "$1" "${2:-0}" || fail "the '$1' window did not close"
+}
+
+# --- eyes -----------------------------------------------------------------------------------
+
+shot_file=""
+screenshot() {   # name: takes the whole screen into $shots/NAME.png
+    shot_file=$shots/$1.png
+    import -window root "$shot_file"
+}
+
+# The colour at a design point on the last screenshot, as rrggbb.
+pixel() {   # x y
+    local x y wx wy
+    read -r x y < <(design_to_window "$1" "$2")
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y)=')"
+    wx=$X wy=$Y
+    # The reported position is the client area's: its pixels start there.
+    convert "$shot_file" -format '%[hex:p{'$(( wx + x ))','$(( wy + y ))'}]' info: | cut -c1-6 | tr 'A-F' 'a-f'
+}
+
+# True when the colour at a design point is within a small distance of the expected one.
+colour_near() {   # rrggbb rrggbb
+    local a=$1 b=$2 d=0
+    for i in 0 2 4; do
+        local x=$(( 16#${a:i:2} - 16#${b:i:2} ))
+        d=$(( d + (x < 0 ? -x : x) ))
+    done
+    [ "$d" -le 24 ]
+}
+
+expect_pixel() {   # x y rrggbb what
+    local seen
+    seen=$(pixel "$1" "$2")
+    colour_near "$seen" "$3" || fail "$4: the pixel at design ($1, $2) is #$seen, expected #$3"
+}
+
+expect_not_pixel() {   # x y rrggbb what
+    local seen
+    seen=$(pixel "$1" "$2")
+    colour_near "$seen" "$3" && fail "$4: the pixel at design ($1, $2) is still #$seen"
+    return 0
+}
+
+# Counts the pixels of a design rectangle brighter than a level (percent, 60 unless given):
+# text on a dark ground.
+bright_pixels() {   # x y w h [level]
+    local x1 y1 x2 y2 wx wy
+    read -r x1 y1 < <(design_to_window "$1" "$2")
+    read -r x2 y2 < <(design_to_window $(( $1 + $3 )) $(( $2 + $4 )))
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y)=')"
+    wx=$X wy=$Y
+    convert "$shot_file" -crop $(( x2 - x1 ))x$(( y2 - y1 ))+$(( wx + x1 ))+$(( wy + y1 )) +repage \
+            -colorspace Gray -threshold ${5:-60}% -format '%[fx:int(mean*w*h+0.5)]' info:
+}

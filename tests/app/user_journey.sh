@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# A musician's evening with the player, driven only by clicks and keys on the real program:
+# log in at level 2, download a song with its percentage, drag it into the set list, play it,
+# loop a section, jump with ">" and Space, solo and mute from the keyboard, step tempo and
+# pitch, save the mix, quit, start again with the same set list and mix, and log out.
+# Each step is checked on screenshots and on the settings, journal and log files.
+set -euo pipefail
+source "$(dirname "$0")/lib/session.sh"
+
+free_id=sqzm0089_0301
+groove_id=sqzm0090_0301
+login_title="You need to log in to do this"
+
+# Design-canvas places of the controls the user touches.
+login_button="938 12"
+library_button="60 170"
+player_button="60 120"
+status_cell_of_groove="924 262"
+groove_library_row="200 262"
+set_list_drop="250 330"
+set_list_row_1="200 244"
+save_mix_button="1116 732"
+rate_up="1132 116"
+pitch_up="1049 116"
+intro_box="180 146"      # Basic Groove: Intro 0-5 s, Groove 5-10 s
+groove_box="900 146"
+login_status="392 0 500 26"
+rate_display="1076 50 58 30"
+pitch_display="993 50 58 30"
+status_header_tail="968 229 60 14"   # where "% Downloaded" runs past "Status"
+
+# Time bar colours of the skin.
+playing=ff1155 looping=00ffff target_selected=00ff00 target_confirmed=ff0000 other_section=2a3742
+
+log_in() {   # name password level
+    click_design $login_button
+    wait_until 10 dialog_shown "$login_title" || fail "the Login button opened no login window"
+    type_in_dialog "$login_title" 263 121 "$1"
+    type_in_dialog "$login_title" 263 170 "$2"
+    click_in_dialog "$login_title" 212 -35
+    wait_until 15 log_has "doUserLogin result = $3" || fail "logging in as $1 did not give level $3"
+    wait_until 10 dialog_gone "$login_title" || fail "the login window stayed open"
+    menu_bar=24
+    sleep 1
+}
+
+status_text_width() { screenshot status; bright_pixels $login_status; }
+
+start_service --throttle 150
+use_home "$work/home"
+start_app
+
+# --- first run: the free song arrives by itself ----------------------------------------------
+wait_until 90 log_has '\*\*\* selectRow 0' || fail "the free song was not selected in the set list"
+answer_dialog "Song downloaded and installed"
+sleep 1
+screenshot first-start
+expect_pixel 180 146 $playing "the loaded free song's first section"
+logged_out_width=$(bright_pixels $login_status)
+
+# --- login at level 2 brings the "Pro Options" menu ------------------------------------------
+log_in demo-pro pro-demo-pw 2
+screenshot logged-in
+[ "$(setting tavo_userLevel)" = 2 ] || fail "the level was not kept in the settings"
+menu_text=$(bright_pixels 4 -20 100 16 40)
+[ "$menu_text" -gt 40 ] || fail "no menu bar text after logging in at level 2 ($menu_text pixels)"
+logged_in_width=$(bright_pixels $login_status)
+[ "$logged_in_width" -gt $(( logged_out_width * 3 / 2 )) ] \
+    || fail "the login status did not change ($logged_out_width -> $logged_in_width pixels)"
+expect_pixel 180 146 $playing "the time bar under the menu bar"
+
+# --- the library lists the catalogue; "Download" shows its percentage ------------------------
+click_design $library_button
+sleep 1
+screenshot library
+[ "$(bright_pixels 134 250 250 72)" -gt 300 ] || fail "the library lists no songs"
+[ "$(bright_pixels $status_header_tail)" -lt 15 ] || fail "the Status header is not plain before a download"
+click_design $status_cell_of_groove
+wait_until 10 log_has "downloadSongIfAllowed row = 0" || fail "Download did not start"
+sleep 1
+screenshot downloading
+[ "$(bright_pixels $status_header_tail)" -gt 40 ] || fail "the Status header shows no percentage while downloading"
+wait_until 60 test -f "$songs/song_$groove_id.js" || fail "the downloaded song's metadata file did not arrive"
+[ -f "$songs/$groove_id.qzm" ] || fail "the downloaded song's movie is missing"
+wait_until 10 grep -q "$groove_id" "$service/downloadlog.jsonl" || fail "the download was not reported to the service"
+
+# --- drag it over "Player" into the set list --------------------------------------------------
+drag_design $groove_library_row $player_button $set_list_drop
+wait_until 10 log_has "itemDropped source row = 0" || fail "the dragged row was not dropped on the set list"
+[ "$(setting playlist.length)" = 2 ] || fail "the set list was not saved with two songs"
+setting 'playlist\[1\]' | grep -q "song_$groove_id.js" || fail "the set list's second song is not the dragged one"
+screenshot set-list
+[ "$(bright_pixels 134 235 180 18)" -gt 60 ] || fail "the set list shows no second row"
+
+# --- select and play it; loop its first section; jump with ">" and Space ---------------------
+click_design $set_list_row_1
+wait_until 20 log_has '\*\*\* selectRow 1' || fail "clicking the second row did not select it"
+wait_until 20 log_has "get_songmix $groove_id" || fail "the selected song was not loaded"
+sleep 1
+key space
+wait_until 20 log_has 'startUsingSegMovie state 4' || fail "Space did not start playback"
+key l
+sleep 0.5
+screenshot looping
+expect_pixel $intro_box $looping "the section looping"
+sleep 6   # longer than the section: without the loop the play position would be past it
+screenshot still-looping
+expect_pixel $intro_box $looping "the looped section after its end"
+expect_pixel $groove_box $other_section "the next section while the first loops"
+key period
+screenshot target-selected
+expect_pixel $groove_box $target_selected "the section chosen with '>'"
+key space
+screenshot target-confirmed
+expect_pixel $groove_box $target_confirmed "the jump target confirmed with Space"
+sleep 6   # the loop ends its pass, then the target plays
+screenshot jumped
+expect_pixel $groove_box $looping "the jump target, now played (and looped)"
+expect_not_pixel $intro_box $looping "the section left by the jump"
+key l
+
+# --- solo and mute from the keyboard; tempo and pitch steps -----------------------------------
+screenshot before-mix
+mute_3_before=$(pixel 622 309) solo_2_before=$(pixel 675 268)
+rate_before=$(bright_pixels $rate_display) pitch_before=$(bright_pixels $pitch_display)
+key w 1
+click_design $rate_up
+click_design $rate_up
+click_design $pitch_up
+sleep 0.5
+screenshot mixed
+expect_not_pixel 622 309 "$mute_3_before" "the third stem's mute button after 'w'"
+expect_not_pixel 675 268 "$solo_2_before" "the second stem's solo button after '1'"
+[ "$(bright_pixels $rate_display)" -gt "$rate_before" ] || fail "the tempo display did not change after two steps"
+[ "$(bright_pixels $pitch_display)" -gt "$pitch_before" ] || fail "the key display did not change after a step"
+mixed_shot=$shot_file
+
+# --- save the mix, quit -----------------------------------------------------------------------
+click_design $save_mix_button
+wait_until 10 settings_have "name=\"songVol_$groove_id\"" || fail "the save-mix button saved nothing"
+[ "$(setting "muteVals_$groove_id\[2\]")" = 1 ] || fail "the saved mix does not have the third stem muted"
+[ "$(setting "soloVals_$groove_id\[1\]")" = 1 ] || fail "the saved mix does not have the second stem soloed"
+[ "$(setting "songRate_$groove_id")" = 1.1 ] || fail "the saved tempo is $(setting "songRate_$groove_id"), not 1.1"
+[ "$(setting "songPitch_$groove_id")" = 100 ] || fail "the saved pitch is $(setting "songPitch_$groove_id"), not 100 cents"
+quit_app
+for file in "$settings" "$journal" "$HOME"/Music/logs/*.log; do
+    grep -q "pro-demo-pw" "$file" && fail "the password is written in $file"
+done
+
+# --- start again: the same set list and mix ---------------------------------------------------
+start_app
+wait_until 60 log_has "initSongLib" || fail "the second start did not read the library"
+[ "$(grep -c 'started session' "$journal")" = 2 ] || fail "the journal does not have a line per start"
+[ "$(setting playlist.length)" = 2 ] || fail "the set list changed over the restart"
+sleep 2
+click_design $set_list_row_1
+wait_until 20 log_has "get_songmix $groove_id" || fail "the second song did not load after the restart"
+sleep 1
+screenshot restarted
+expect_pixel 622 309 "$(shot_file=$mixed_shot; pixel 622 309)" "the third stem's mute button after the restart"
+expect_pixel 675 268 "$(shot_file=$mixed_shot; pixel 675 268)" "the second stem's solo button after the restart"
+[ "$(bright_pixels $rate_display)" -gt "$rate_before" ] || fail "the saved tempo is not shown after the restart"
+
+# --- log in again and log out: the menu goes, the level is forgotten --------------------------
+if [ "$menu_bar" = 0 ] && ! log_has "doUserLogin result = 2"; then
+    log_in demo-pro pro-demo-pw 2
+fi
+click_design $login_button
+answer_dialog "Logout Window.." -44
+menu_bar=0
+sleep 1
+screenshot logged-out
+expect_pixel 180 146 $playing "the time bar back under the title bar"
+[ "$(bright_pixels $login_status)" -lt $(( logged_in_width * 2 / 3 )) ] || fail "the status still shows a user"
+settings_have tavo_userLevel && fail "the level is still in the settings after logging out"
+settings_have tavo_username && fail "the user name is still in the settings after logging out"
+
+quit_app
+echo "PASS"
