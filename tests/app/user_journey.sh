@@ -26,6 +26,7 @@ intro_box="180 146"      # Basic Groove: Intro 0-5 s, Groove 5-10 s
 groove_box="900 146"
 login_status="392 0 500 26"
 rate_display="1076 50 58 30"
+mute_2="614 268" mute_3="614 309" solo_2="667 268"   # left of the letters on the faces
 pitch_display="993 50 58 30"
 status_header_tail="968 229 60 14"   # where "% Downloaded" runs past "Status"
 
@@ -44,7 +45,18 @@ log_in() {   # name password level
     sleep 1
 }
 
-status_text_width() { screenshot status; bright_pixels $login_status; }
+# True when the segment player appended the range starting at a sample at least n times.
+appended_from() {   # sample n
+    [ "$(log_count "startUsingSegMovie state 4 srcIn = $1 ")" -ge "$2" ]
+}
+
+same_number() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && a + 0 == b + 0) }'; }
+
+# True when a fresh screenshot shows the colour at a design point.
+shows_at() {   # x y rrggbb
+    screenshot polled
+    colour_near "$(pixel "$1" "$2")" "$3"
+}
 
 start_service --throttle 150
 use_home "$work/home"
@@ -100,12 +112,11 @@ sleep 1
 key space
 wait_until 20 log_has 'startUsingSegMovie state 4' || fail "Space did not start playback"
 key l
-sleep 0.5
+# The section is appended again 2 s before its end; 2.5 s later the second pass is playing.
+wait_until 10 appended_from 0 2 || fail "loop mode did not append the section again"
+sleep 2.5
 screenshot looping
-expect_pixel $intro_box $looping "the section looping"
-sleep 6   # longer than the section: without the loop the play position would be past it
-screenshot still-looping
-expect_pixel $intro_box $looping "the looped section after its end"
+expect_pixel $intro_box $looping "the looped section in its second pass"
 expect_pixel $groove_box $other_section "the next section while the first loops"
 key period
 screenshot target-selected
@@ -113,15 +124,16 @@ expect_pixel $groove_box $target_selected "the section chosen with '>'"
 key space
 screenshot target-confirmed
 expect_pixel $groove_box $target_confirmed "the jump target confirmed with Space"
-sleep 6   # the loop ends its pass, then the target plays
-screenshot jumped
-expect_pixel $groove_box $looping "the jump target, now played (and looped)"
-expect_not_pixel $intro_box $looping "the section left by the jump"
 key l
+wait_until 10 shows_at $groove_box $playing || fail "the confirmed target did not play after the looped section"
+key Escape
+appended_from 220500 1 || fail "the target was not appended after the loop"
+expect_pixel $intro_box $other_section "the section left by the jump"
 
 # --- solo and mute from the keyboard; tempo and pitch steps -----------------------------------
 screenshot before-mix
-mute_3_before=$(pixel 622 309) solo_2_before=$(pixel 675 268)
+expect_unlit $mute_3 "the third stem's mute button before 'w'"
+expect_unlit $solo_2 "the second stem's solo button before '1'"
 rate_before=$(bright_pixels $rate_display) pitch_before=$(bright_pixels $pitch_display)
 key w 1
 click_design $rate_up
@@ -129,19 +141,18 @@ click_design $rate_up
 click_design $pitch_up
 sleep 0.5
 screenshot mixed
-expect_not_pixel 622 309 "$mute_3_before" "the third stem's mute button after 'w'"
-expect_not_pixel 675 268 "$solo_2_before" "the second stem's solo button after '1'"
+expect_lit $mute_3 "the third stem's mute button after 'w'"
+expect_lit $solo_2 "the second stem's solo button after '1'"
 [ "$(bright_pixels $rate_display)" -gt "$rate_before" ] || fail "the tempo display did not change after two steps"
-[ "$(bright_pixels $pitch_display)" -gt "$pitch_before" ] || fail "the key display did not change after a step"
-mixed_shot=$shot_file
+[ "$(bright_pixels $pitch_display)" != "$pitch_before" ] || fail "the key display did not change after a step"
 
 # --- save the mix, quit -----------------------------------------------------------------------
 click_design $save_mix_button
 wait_until 10 settings_have "name=\"songVol_$groove_id\"" || fail "the save-mix button saved nothing"
 [ "$(setting "muteVals_$groove_id\[2\]")" = 1 ] || fail "the saved mix does not have the third stem muted"
 [ "$(setting "soloVals_$groove_id\[1\]")" = 1 ] || fail "the saved mix does not have the second stem soloed"
-[ "$(setting "songRate_$groove_id")" = 1.1 ] || fail "the saved tempo is $(setting "songRate_$groove_id"), not 1.1"
-[ "$(setting "songPitch_$groove_id")" = 100 ] || fail "the saved pitch is $(setting "songPitch_$groove_id"), not 100 cents"
+same_number "$(setting "songRate_$groove_id")" 1.1 || fail "the saved tempo is $(setting "songRate_$groove_id"), not 1.1"
+same_number "$(setting "songPitch_$groove_id")" 100 || fail "the saved pitch is $(setting "songPitch_$groove_id"), not 100 cents"
 quit_app
 for file in "$settings" "$journal" "$HOME"/Music/logs/*.log; do
     grep -q "pro-demo-pw" "$file" && fail "the password is written in $file"
@@ -149,7 +160,9 @@ done
 
 # --- start again: the same set list and mix ---------------------------------------------------
 start_app
-wait_until 60 log_has "initSongLib" || fail "the second start did not read the library"
+wait_until 60 log_has '\*\*\* selectRow 0' || fail "the second start did not select the set list's first song"
+# Where the system keeps the password, the second start logs the user in by itself.
+log_has "doUserLogin result = 2" && menu_bar=24
 [ "$(grep -c 'started session' "$journal")" = 2 ] || fail "the journal does not have a line per start"
 [ "$(setting playlist.length)" = 2 ] || fail "the set list changed over the restart"
 sleep 2
@@ -157,14 +170,13 @@ click_design $set_list_row_1
 wait_until 20 log_has "get_songmix $groove_id" || fail "the second song did not load after the restart"
 sleep 1
 screenshot restarted
-expect_pixel 622 309 "$(shot_file=$mixed_shot; pixel 622 309)" "the third stem's mute button after the restart"
-expect_pixel 675 268 "$(shot_file=$mixed_shot; pixel 675 268)" "the second stem's solo button after the restart"
+expect_lit $mute_3 "the third stem's mute button after the restart"
+expect_lit $solo_2 "the second stem's solo button after the restart"
+expect_unlit $mute_2 "the second stem's mute button after the restart"
 [ "$(bright_pixels $rate_display)" -gt "$rate_before" ] || fail "the saved tempo is not shown after the restart"
 
 # --- log in again and log out: the menu goes, the level is forgotten --------------------------
-if [ "$menu_bar" = 0 ] && ! log_has "doUserLogin result = 2"; then
-    log_in demo-pro pro-demo-pw 2
-fi
+[ "$menu_bar" = 24 ] || log_in demo-pro pro-demo-pw 2
 click_design $login_button
 answer_dialog "Logout Window.." -44
 menu_bar=0

@@ -241,6 +241,20 @@ expect_not_pixel() {   # x y rrggbb what
     return 0
 }
 
+# A lit button face: orange or yellow, far from the dark grey of an unlit one.
+is_lit() {   # rrggbb
+    [ $(( 16#${1:0:2} )) -ge 160 ] && [ $(( 16#${1:4:2} )) -le 112 ]
+}
+
+expect_lit() {   # x y what
+    is_lit "$(pixel "$1" "$2")" || fail "$3: the button at design ($1, $2) is not lit (#$(pixel "$1" "$2"))"
+}
+
+expect_unlit() {   # x y what
+    is_lit "$(pixel "$1" "$2")" && fail "$3: the button at design ($1, $2) is lit"
+    return 0
+}
+
 # Counts the pixels of a design rectangle brighter than a level (percent, 60 unless given):
 # text on a dark ground.
 bright_pixels() {   # x y w h [level]
