@@ -3,6 +3,7 @@
 #include "library/SetListStore.h"
 #include "library/SongLibrary.h"
 #include "library/SongListSort.h"
+#include "ui/SpringLoadedMenuButton.h"
 #include <dlfcn.h>
 
 namespace
@@ -79,16 +80,25 @@ namespace
             return window.getLocalPoint (&table, rowArea.getTopLeft().translated (60, 3)).toFloat();
         }
 
-        /** Presses on a point, moves in steps to another and lets go there. */
-        void drag (juce::Point<float> from, juce::Point<float> to)
+        /** Presses on the first point, moves in steps through the others, pausing at each,
+            and lets go at the last. */
+        void drag (std::initializer_list<juce::Point<float>> path)
         {
+            auto from = *path.begin();
             send (from, false);
             send (from, true);
-            for (int step = 1; step <= 10; ++step)
-                send (from + (to - from) * ((float) step / 10.0f), true);
-            send (to, false);
+            for (auto to : path)
+            {
+                for (int step = 1; step <= 10; ++step)
+                    send (from + (to - from) * ((float) step / 10.0f), true);
+                pump (50);
+                from = to;
+            }
+            send (from, false);
             pump (50);
         }
+
+        void drag (juce::Point<float> from, juce::Point<float> to) { drag ({ from, to }); }
 
         juce::StringArray column (int columnId)
         {
@@ -123,6 +133,39 @@ TEST_F (DragAndDropTest, ALibraryRowDroppedOnTheSetListIsAppendedAndSavedAtOnce)
     EXPECT_EQ (storedPaths[0], songs.getChildFile ("song_first_0301.js").getFullPathName());
     EXPECT_EQ (storedPaths[1], songs.getChildFile ("song_dragged_0301.js").getFullPathName());
     EXPECT_EQ (lib.getSetList().getTotalTimeLabel().getText(), "05:23");
+}
+
+// The library view does not show the set list: a row dragged over the "Player" button
+// opens the view that does, and is dropped there.
+TEST_F (DragAndDropTest, ARowDraggedOverTheSpringLoadedButtonReachesAHiddenSetList)
+{
+    writeSong (songs, { "dragged_0301", "Dragged" });
+    lib.initSongLib();
+    SpringLoadedMenuButton player ("player button", "Player");
+    player.setClickingTogglesState (true);
+    int clicks = 0;
+    player.onClick = [&]
+    {
+        ++clicks;
+        libraryTable.setVisible (false);
+        setListTable.setVisible (true);
+    };
+    window.addAndMakeVisible (player);
+    player.setBounds (580, 0, 100, 40);
+    setListTable.setVisible (false);
+
+    const auto overButton = window.getLocalPoint (&player, player.getLocalBounds().getCentre()).toFloat();
+    drag ({ centreOfRow (libraryTable, 0), overButton, overButton.translated (0, 120) });
+
+    EXPECT_EQ (clicks, 1);
+    ASSERT_EQ (lib.getSetListModel().getNumRecords(), 1);
+    EXPECT_EQ (column (SongListSort::titleColumn), juce::StringArray ({ "Dragged" }));
+
+    // A drop on the button itself adds nothing, and the button does not click again.
+    drag ({ centreOfRow (setListTable, 0), overButton });
+    EXPECT_EQ (clicks, 1);
+    EXPECT_EQ (lib.getSetListModel().getNumRecords(), 1);
+    window.removeChildComponent (&player);
 }
 
 TEST_F (DragAndDropTest, TheThirdSetListRowDraggedAboveTheFirstMovesToTheTopInEveryColumn)
