@@ -13,6 +13,7 @@ login_title="You need to log in to do this"
 
 # Design-canvas places of the controls the user touches.
 login_button="938 12"
+pro_options="40 -12"     # in the menu bar, above the canvas
 library_button="60 170"
 player_button="60 120"
 status_cell_of_groove="924 262"
@@ -50,6 +51,16 @@ appended_from() {   # sample n
     [ "$(log_count "startUsingSegMovie state 4 srcIn = $1 ")" -ge "$2" ]
 }
 
+menu_closed() {
+    screenshot polled
+    [ "$(bright_pixels $menu_area 40)" -lt $(( closed_menu_text + 100 )) ]
+}
+
+status_header_plain() {
+    screenshot polled
+    [ "$(bright_pixels $status_header_tail)" -lt 15 ]
+}
+
 same_number() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && a + 0 == b + 0) }'; }
 
 # True when a fresh screenshot shows the colour at a design point.
@@ -80,6 +91,13 @@ logged_in_width=$(bright_pixels $login_status)
 [ "$logged_in_width" -gt $(( logged_out_width * 3 / 2 )) ] \
     || fail "the login status did not change ($logged_out_width -> $logged_in_width pixels)"
 expect_pixel 180 146 $playing "the time bar under the menu bar"
+menu_area="16 4 250 86"
+closed_menu_text=$(bright_pixels $menu_area 40)
+click_design $pro_options
+screenshot menu-open
+[ "$(bright_pixels $menu_area 40)" -gt $(( closed_menu_text + 300 )) ] || fail "\"Pro Options\" opened no menu"
+click_design $pro_options
+wait_until 5 menu_closed || fail "the menu did not close"
 
 # --- the library lists the catalogue; "Download" shows its percentage ------------------------
 click_design $library_button
@@ -95,6 +113,7 @@ screenshot downloading
 wait_until 60 test -f "$songs/song_$groove_id.js" || fail "the downloaded song's metadata file did not arrive"
 [ -f "$songs/$groove_id.qzm" ] || fail "the downloaded song's movie is missing"
 wait_until 10 grep -q "$groove_id" "$service/downloadlog.jsonl" || fail "the download was not reported to the service"
+wait_until 10 status_header_plain || fail "the Status header still shows a percentage after the download"
 
 # --- drag it over "Player" into the set list --------------------------------------------------
 drag_design $groove_library_row $player_button $set_list_drop
