@@ -4,30 +4,12 @@
 # the song list at start-up.
 set -euo pipefail
 
-app=${QV_APP:?QV_APP must name the program}
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-service_data=$work/service
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    "$root/tools/song-service/stop" --data "$service_data" || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/session.sh"
 
-main_title="ZORL Quorvane 4.0.0"
-
-fresh_home() {
-    export HOME=$work/home-$1 XDG_CONFIG_HOME=$work/home-$1/.config XDG_DATA_HOME=$work/home-$1/.local/share XDG_CACHE_HOME=$work/home-$1/.cache
-    songs=$HOME/Music/QuorvaneMusic
-    mkdir -p "$songs"
-}
+fresh_home() { use_home "$work/home-$1"; }
 
 start_app() {
-    "$app" >/dev/null 2>&1 &
-    pid=$!
+    launch_app
     main_window_seen=0
 }
 
@@ -62,14 +44,6 @@ exit_code_of_app() {   # seconds
     pid=""
 }
 
-stop_app() {
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    pid=""
-}
-
-log_text() { cat "$HOME"/Music/logs/hxr_test_*.log 2>/dev/null | tr -d '\r'; }
-
 echo "offline, cancel: ends with 234 before the window"
 fresh_home cancel
 export QV_STORAGE_BASE=http://127.0.0.1:9/bucket/
@@ -101,10 +75,8 @@ log_text | grep -q '^\*\*\* gHaveNetworkConnection = 0' || fail "the log does no
 stop_app
 
 echo "online: the local song service"
-"$root/tools/song-service/start" --data "$service_data" --port 0 --lists-only >/dev/null
-port=$(cat "$service_data/service.port")
-export QV_STORAGE_BASE=http://127.0.0.1:$port/bucket/
-control=$service_data/bucket/zorlplayer_control.json
+start_service --lists-only
+control=$service/bucket/zorlplayer_control.json
 
 echo "online, force_upgrade for this version: alert, then 0 before the window"
 fresh_home upgrade

@@ -71,15 +71,26 @@ wait_until() {   # seconds, command...
     return 1
 }
 
-start_app() {
+# Starts the program in the background without waiting for anything.
+launch_app() {
     "$app" >/dev/null 2>&1 &
     pid=$!
     menu_bar=0
+}
+
+start_app() {
+    launch_app
     wait_until 60 xdotool search --name "$main_title" >/dev/null || fail "no main window"
     window=$(xdotool search --name "$main_title" | head -n 1)
 }
 
 window_gone() { ! kill -0 "$pid" 2>/dev/null; }
+
+stop_app() {
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    pid=""
+}
 
 # Closes the main window with its close button, as a user quits, and waits for the program to end.
 quit_app() {
