@@ -44,14 +44,19 @@ exit_code_of_app() {   # seconds
     pid=""
 }
 
+# Answers a start-up window with a key and checks the exit code the program ends with.
+answer_and_expect_exit() {   # window name, key, exit code, what
+    wait_for_window "$1" 60 || fail "no '$1' window ($4)"
+    press "$1" "$2"
+    exit_code_of_app 30
+    [ "$app_rc" = "$3" ] || fail "$4 ended with $app_rc, not $3"
+}
+
 echo "offline, cancel: ends with 234 before the window"
 fresh_home cancel
 export QV_STORAGE_BASE=http://127.0.0.1:9/bucket/
 start_app
-wait_for_window "You do not have an internet connection" 60 || fail "no offline question"
-press "You do not have an internet connection" Escape
-exit_code_of_app 30; rc=$app_rc
-[ "$rc" = 234 ] || fail "cancel ended with $rc, not 234"
+answer_and_expect_exit "You do not have an internet connection" Escape 234 "cancel"
 [ "$main_window_seen" = 0 ] || fail "the main window was shown before the exit"
 
 echo "offline, ok, no local song list: alert, then 234"
@@ -59,10 +64,7 @@ fresh_home nolist
 start_app
 wait_for_window "You do not have an internet connection" 60 || fail "no offline question"
 press "You do not have an internet connection" Return
-wait_for_window "You do not have a connection and there is no song library file." 30 || fail "no 'no song library file' alert"
-press "You do not have a connection and there is no song library file." Return
-exit_code_of_app 30; rc=$app_rc
-[ "$rc" = 234 ] || fail "no song list offline ended with $rc, not 234"
+answer_and_expect_exit "You do not have a connection and there is no song library file." Return 234 "no song list offline"
 
 echo "offline, ok, with a local song list: starts offline"
 fresh_home offline
@@ -82,10 +84,7 @@ echo "online, force_upgrade for this version: alert, then 0 before the window"
 fresh_home upgrade
 echo '{"v4.0.0": {"action": "force_upgrade", "msg1": "Please upgrade", "msg2": "This version has ended"}}' > "$control"
 start_app
-wait_for_window "Please upgrade" 60 || fail "no force_upgrade alert"
-press "Please upgrade" Return
-exit_code_of_app 30; rc=$app_rc
-[ "$rc" = 0 ] || fail "force_upgrade ended with $rc, not 0"
+answer_and_expect_exit "Please upgrade" Return 0 "force_upgrade"
 [ "$main_window_seen" = 0 ] || fail "the main window was shown despite force_upgrade"
 
 echo "online, force_upgrade for another version, show_message for this one"
