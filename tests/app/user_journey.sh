@@ -2,7 +2,8 @@
 # A musician's evening with the player, driven only by clicks and keys on the real program:
 # log in at level 2, download a song with its percentage, drag it into the set list, play it,
 # loop a section, jump with ">" and Space, solo and mute from the keyboard, step tempo and
-# pitch, save the mix, quit, start again with the same set list and mix, and log out.
+# pitch, save the mix, keep the set list in a file through the "Pro Options" menu, quit,
+# start again with the same set list and mix, and log out.
 # Each step is checked on screenshots and on the settings, journal and log files.
 set -euo pipefail
 source "$(dirname "$0")/lib/session.sh"
@@ -14,6 +15,7 @@ login_title="You need to log in to do this"
 # Design-canvas places of the controls the user touches.
 login_button="938 12"
 pro_options="40 -12"     # in the menu bar, above the canvas
+save_setlist_item="100 55"
 library_button="60 170"
 player_button="60 120"
 status_cell_of_groove="924 262"
@@ -51,11 +53,6 @@ appended_from() {   # sample n
     [ "$(log_count "startUsingSegMovie state 4 srcIn = $1 ")" -ge "$2" ]
 }
 
-menu_closed() {
-    screenshot polled
-    [ "$(bright_pixels $menu_area 40)" -lt $(( closed_menu_text + 100 )) ]
-}
-
 status_header_plain() {
     screenshot polled
     [ "$(bright_pixels $status_header_tail)" -lt 15 ]
@@ -91,13 +88,6 @@ logged_in_width=$(bright_pixels $login_status)
 [ "$logged_in_width" -gt $(( logged_out_width * 3 / 2 )) ] \
     || fail "the login status did not change ($logged_out_width -> $logged_in_width pixels)"
 expect_pixel 180 146 $playing "the time bar under the menu bar"
-menu_area="16 4 250 86"
-closed_menu_text=$(bright_pixels $menu_area 40)
-click_design $pro_options
-screenshot menu-open
-[ "$(bright_pixels $menu_area 40)" -gt $(( closed_menu_text + 300 )) ] || fail "\"Pro Options\" opened no menu"
-click_design $pro_options
-wait_until 5 menu_closed || fail "the menu did not close"
 
 # --- the library lists the catalogue; "Download" shows its percentage ------------------------
 click_design $library_button
@@ -172,6 +162,21 @@ wait_until 10 settings_have "name=\"songVol_$groove_id\"" || fail "the save-mix 
 [ "$(setting "soloVals_$groove_id\[1\]")" = 1 ] || fail "the saved mix does not have the second stem soloed"
 same_number "$(setting "songRate_$groove_id")" 1.1 || fail "the saved tempo is $(setting "songRate_$groove_id"), not 1.1"
 same_number "$(setting "songPitch_$groove_id")" 100 || fail "the saved pitch is $(setting "songPitch_$groove_id"), not 100 cents"
+# --- keep the set list in a file through the "Pro Options" menu ------------------------------
+click_design $pro_options
+sleep 0.5
+screenshot menu-open
+click_design $save_setlist_item
+chooser="File to save setlist..."
+wait_until 10 dialog_shown "$chooser" || fail "\"Save Setlist to File...\" opened no file chooser"
+type_in_dialog "$chooser" 307 -63 evening
+click_in_dialog "$chooser" -57 -24
+wait_until 10 dialog_gone "$chooser" || fail "the file chooser did not close after Save"
+set_list_file=$(find "$HOME" -maxdepth 2 -name evening.qzmsl | head -n 1)
+[ -n "$set_list_file" ] || fail "no evening.qzmsl was written"
+grep -q 'name="playlist.length" val="2"' "$set_list_file" || fail "the set list file does not hold two songs"
+grep -q "name=\"songRate_$groove_id\"" "$set_list_file" || fail "the set list file does not carry the saved mix"
+
 quit_app
 for file in "$settings" "$journal" "$HOME"/Music/logs/*.log; do
     grep -q "pro-demo-pw" "$file" && fail "the password is written in $file"
