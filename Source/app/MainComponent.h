@@ -31,11 +31,11 @@
 /** Owns every control, model, timer and thread of the player and wires them together;
     the behaviour of each feature lives in the class of its subsystem. */
 class MainComponent : public juce::Component,
-                      public juce::DragAndDropContainer,
                       public juce::Button::Listener,
                       public juce::Slider::Listener,
                       public juce::TextEditor::Listener,
                       public juce::ChangeListener,
+                      public juce::DragAndDropContainer,
                       public juce::KeyListener,
                       private KeyboardControlActions::Window,
                       private LoginView
