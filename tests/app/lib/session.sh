@@ -124,13 +124,6 @@ click_design() {   # x y
     sleep 0.3
 }
 
-double_click_design() {   # x y
-    local x y
-    read -r x y < <(design_to_window "$1" "$2")
-    xdotool mousemove --window "$window" "$x" "$y" click --repeat 2 --delay 80 1
-    sleep 0.3
-}
-
 # Presses, moves in steps through the points, pausing at each, and releases, so the
 # drag-and-drop code sees a real drag.
 drag_design() {   # x1 y1 x2 y2 [x3 y3 ...]
@@ -165,8 +158,6 @@ key() {   # key names as xdotool spells them
         sleep 0.15
     done
 }
-
-type_text() { xdotool type --delay 40 "$1"; }
 
 # --- dialogs --------------------------------------------------------------------------------
 
@@ -243,13 +234,6 @@ expect_pixel() {   # x y rrggbb what
     local seen
     seen=$(pixel "$1" "$2")
     colour_near "$seen" "$3" || fail "$4: the pixel at design ($1, $2) is #$seen, expected #$3"
-}
-
-expect_not_pixel() {   # x y rrggbb what
-    local seen
-    seen=$(pixel "$1" "$2")
-    colour_near "$seen" "$3" && fail "$4: the pixel at design ($1, $2) is still #$seen"
-    return 0
 }
 
 # A lit button face: orange or yellow, far from the dark grey of an unlit one.
