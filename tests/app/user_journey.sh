@@ -16,6 +16,7 @@ login_title="You need to log in to do this"
 login_button="938 12"
 pro_options="40 -12"     # in the menu bar, above the canvas
 save_setlist_item="100 55"
+menu_items="20 0 220 90"
 library_button="60 170"
 player_button="60 120"
 status_cell_of_groove="924 262"
@@ -53,18 +54,10 @@ appended_from() {   # sample n
     [ "$(log_count "startUsingSegMovie state 4 srcIn = $1 ")" -ge "$2" ]
 }
 
-status_header_plain() {
-    screenshot polled
-    [ "$(bright_pixels $status_header_tail)" -lt 15 ]
-}
+text_differs() { [ "$(bright_pixels "$1" "$2" "$3" "$4")" != "$5" ]; }   # x y w h pixels
 
 same_number() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && a + 0 == b + 0) }'; }
 
-# True when a fresh screenshot shows the colour at a design point.
-shows_at() {   # x y rrggbb
-    screenshot polled
-    colour_near "$(pixel "$1" "$2")" "$3"
-}
 
 start_service --throttle 150
 use_home "$work/home"
@@ -73,45 +66,35 @@ start_app
 # --- first run: the free song arrives by itself ----------------------------------------------
 wait_until 90 log_has '\*\*\* selectRow 0' || fail "the free song was not selected in the set list"
 answer_dialog "Song downloaded and installed"
-sleep 1
-screenshot first-start
-expect_pixel 180 146 $playing "the loaded free song's first section"
+see 10 first-start "the loaded free song's first section is not in the playing colour" pixel_is $intro_box $playing
 logged_out_width=$(bright_pixels $login_status)
 
 # --- login at level 2 brings the "Pro Options" menu ------------------------------------------
 log_in demo-pro pro-demo-pw 2
-screenshot logged-in
 [ "$(setting tavo_userLevel)" = 2 ] || fail "the level was not kept in the settings"
-menu_text=$(bright_pixels 4 -20 100 16 40)
-[ "$menu_text" -gt 40 ] || fail "no menu bar text after logging in at level 2 ($menu_text pixels)"
+see 10 logged-in "no menu bar text after logging in at level 2" text_over 4 -20 100 16 40 40
+see 10 logged-in "the login status did not change" text_over $login_status $(( logged_out_width * 3 / 2 ))
 logged_in_width=$(bright_pixels $login_status)
-[ "$logged_in_width" -gt $(( logged_out_width * 3 / 2 )) ] \
-    || fail "the login status did not change ($logged_out_width -> $logged_in_width pixels)"
-expect_pixel 180 146 $playing "the time bar under the menu bar"
+see 10 logged-in "the time bar is not under the menu bar" pixel_is $intro_box $playing
 
 # --- the library lists the catalogue; "Download" shows its percentage ------------------------
 click_design $library_button
-sleep 1
-screenshot library
-[ "$(bright_pixels 134 250 250 72)" -gt 300 ] || fail "the library lists no songs"
-[ "$(bright_pixels $status_header_tail)" -lt 15 ] || fail "the Status header is not plain before a download"
+see 10 library "the library lists no songs" text_over 134 250 250 72 300
+see 10 library "the Status header is not plain before a download" text_under $status_header_tail 15
 click_design $status_cell_of_groove
 wait_until 10 log_has "downloadSongIfAllowed row = 0" || fail "Download did not start"
-sleep 1
-screenshot downloading
-[ "$(bright_pixels $status_header_tail)" -gt 40 ] || fail "the Status header shows no percentage while downloading"
+see 5 downloading "the Status header shows no percentage while downloading" text_over $status_header_tail 40
 wait_until 60 test -f "$songs/song_$groove_id.js" || fail "the downloaded song's metadata file did not arrive"
 [ -f "$songs/$groove_id.qzm" ] || fail "the downloaded song's movie is missing"
 wait_until 10 grep -q "$groove_id" "$service/downloadlog.jsonl" || fail "the download was not reported to the service"
-wait_until 10 status_header_plain || fail "the Status header still shows a percentage after the download"
+see 10 downloaded "the Status header still shows a percentage after the download" text_under $status_header_tail 15
 
 # --- drag it over "Player" into the set list --------------------------------------------------
 drag_design $groove_library_row $player_button $set_list_drop
 wait_until 10 log_has "itemDropped source row = 0" || fail "the dragged row was not dropped on the set list"
 [ "$(setting playlist.length)" = 2 ] || fail "the set list was not saved with two songs"
 setting 'playlist\[1\]' | grep -q "song_$groove_id.js" || fail "the set list's second song is not the dragged one"
-screenshot set-list
-[ "$(bright_pixels 134 235 180 18)" -gt 60 ] || fail "the set list shows no second row"
+see 10 set-list "the set list shows no second row" text_over 134 235 180 18 60
 
 # --- select and play it; loop its first section; jump with ">" and Space ---------------------
 click_design $set_list_row_1
@@ -124,36 +107,31 @@ key l
 # The section is appended again 2 s before its end; 2.5 s later the second pass is playing.
 wait_until 10 appended_from 0 2 || fail "loop mode did not append the section again"
 sleep 2.5
-screenshot looping
-expect_pixel $intro_box $looping "the looped section in its second pass"
-expect_pixel $groove_box $other_section "the next section while the first loops"
+see 1 looping "the looped section is not in the loop colour in its second pass" pixel_is $intro_box $looping
+see 1 looping "the next section is shown as playing while the first loops" pixel_is $groove_box $other_section
 key period
-screenshot target-selected
-expect_pixel $groove_box $target_selected "the section chosen with '>'"
+see 2 target-selected "the section chosen with '>' is not in the selection colour" pixel_is $groove_box $target_selected
 key space
-screenshot target-confirmed
-expect_pixel $groove_box $target_confirmed "the jump target confirmed with Space"
+see 2 target-confirmed "the jump target confirmed with Space is not in the confirmed colour" \
+    pixel_is $groove_box $target_confirmed
 key l
-wait_until 10 shows_at $groove_box $playing || fail "the confirmed target did not play after the looped section"
-key Escape
+see 10 jumped "the confirmed target did not play after the looped section" pixel_is $groove_box $playing
+pixel_is $intro_box $other_section || fail "the section left by the jump still shows as played"
 appended_from 220500 1 || fail "the target was not appended after the loop"
-expect_pixel $intro_box $other_section "the section left by the jump"
+key Escape
 
 # --- solo and mute from the keyboard; tempo and pitch steps -----------------------------------
-screenshot before-mix
-expect_unlit $mute_3 "the third stem's mute button before 'w'"
-expect_unlit $solo_2 "the second stem's solo button before '1'"
+see 5 before-mix "the third stem's mute button is lit before 'w'" unlit $mute_3
+see 5 before-mix "the second stem's solo button is lit before '1'" unlit $solo_2
 rate_before=$(bright_pixels $rate_display) pitch_before=$(bright_pixels $pitch_display)
 key w 1
 click_design $rate_up
 click_design $rate_up
 click_design $pitch_up
-sleep 0.5
-screenshot mixed
-expect_lit $mute_3 "the third stem's mute button after 'w'"
-expect_lit $solo_2 "the second stem's solo button after '1'"
-[ "$(bright_pixels $rate_display)" -gt "$rate_before" ] || fail "the tempo display did not change after two steps"
-[ "$(bright_pixels $pitch_display)" != "$pitch_before" ] || fail "the key display did not change after a step"
+see 5 mixed "the third stem's mute button is not lit after 'w'" lit $mute_3
+see 5 mixed "the second stem's solo button is not lit after '1'" lit $solo_2
+see 5 mixed "the tempo display did not change after two steps" text_over $rate_display "$rate_before"
+see 5 mixed "the key display did not change after a step" text_differs $pitch_display "$pitch_before"
 
 # --- save the mix, quit -----------------------------------------------------------------------
 click_design $save_mix_button
@@ -163,9 +141,10 @@ wait_until 10 settings_have "name=\"songVol_$groove_id\"" || fail "the save-mix 
 same_number "$(setting "songRate_$groove_id")" 1.1 || fail "the saved tempo is $(setting "songRate_$groove_id"), not 1.1"
 same_number "$(setting "songPitch_$groove_id")" 100 || fail "the saved pitch is $(setting "songPitch_$groove_id"), not 100 cents"
 # --- keep the set list in a file through the "Pro Options" menu ------------------------------
+screenshot before-menu
+closed_menu_text=$(bright_pixels $menu_items 40)
 click_design $pro_options
-sleep 0.5
-screenshot menu-open
+see 5 menu-open "\"Pro Options\" opened no menu" text_over $menu_items $(( closed_menu_text + 600 )) 40
 click_design $save_setlist_item
 chooser="File to save setlist..."
 wait_until 10 dialog_shown "$chooser" || fail "\"Save Setlist to File...\" opened no file chooser"
@@ -192,22 +171,18 @@ log_has "doUserLogin result = 2" && menu_bar=24
 sleep 2
 click_design $set_list_row_1
 wait_until 20 log_has "get_songmix $groove_id" || fail "the second song did not load after the restart"
-sleep 1
-screenshot restarted
-expect_lit $mute_3 "the third stem's mute button after the restart"
-expect_lit $solo_2 "the second stem's solo button after the restart"
-expect_unlit $mute_2 "the second stem's mute button after the restart"
-[ "$(bright_pixels $rate_display)" -gt "$rate_before" ] || fail "the saved tempo is not shown after the restart"
+see 10 restarted "the third stem's mute button is not lit after the restart" lit $mute_3
+see 5 restarted "the second stem's solo button is not lit after the restart" lit $solo_2
+see 5 restarted "the second stem's mute button is lit after the restart" unlit $mute_2
+see 5 restarted "the saved tempo is not shown after the restart" text_over $rate_display "$rate_before"
 
 # --- log in again and log out: the menu goes, the level is forgotten --------------------------
 [ "$menu_bar" = 24 ] || log_in demo-pro pro-demo-pw 2
 click_design $login_button
 answer_dialog "Logout Window.." -44
 menu_bar=0
-sleep 1
-screenshot logged-out
-expect_pixel 180 146 $playing "the time bar back under the title bar"
-[ "$(bright_pixels $login_status)" -lt $(( logged_in_width * 2 / 3 )) ] || fail "the status still shows a user"
+see 10 logged-out "the time bar is not back under the title bar" pixel_is $intro_box $playing
+see 10 logged-out "the status still shows a user" text_under $login_status $(( logged_in_width * 2 / 3 ))
 settings_have tavo_userLevel && fail "the level is still in the settings after logging out"
 settings_have tavo_username && fail "the user name is still in the settings after logging out"
 

@@ -230,24 +230,30 @@ colour_near() {   # rrggbb rrggbb
     [ "$d" -le 24 ]
 }
 
-expect_pixel() {   # x y rrggbb what
-    local seen
-    seen=$(pixel "$1" "$2")
-    colour_near "$seen" "$3" || fail "$4: the pixel at design ($1, $2) is #$seen, expected #$3"
-}
-
 # A lit button face: orange or yellow, far from the dark grey of an unlit one.
 is_lit() {   # rrggbb
     [ $(( 16#${1:0:2} )) -ge 160 ] && [ $(( 16#${1:4:2} )) -le 112 ]
 }
 
-expect_lit() {   # x y what
-    is_lit "$(pixel "$1" "$2")" || fail "$3: the button at design ($1, $2) is not lit (#$(pixel "$1" "$2"))"
-}
+# Checks on the last screenshot, at design points and rectangles.
+pixel_is() { colour_near "$(pixel "$1" "$2")" "$3"; }            # x y rrggbb
+pixel_is_not() { ! pixel_is "$@"; }
+lit() { is_lit "$(pixel "$1" "$2")"; }                            # x y
+unlit() { ! lit "$@"; }
+text_over() { [ "$(bright_pixels "$1" "$2" "$3" "$4" "${6:-60}")" -gt "$5" ]; }    # x y w h pixels [level]
+text_under() { [ "$(bright_pixels "$1" "$2" "$3" "$4" "${6:-60}")" -lt "$5" ]; }   # x y w h pixels [level]
 
-expect_unlit() {   # x y what
-    is_lit "$(pixel "$1" "$2")" && fail "$3: the button at design ($1, $2) is lit"
-    return 0
+# Takes screenshots until a check of them holds, as a user looks until the screen shows it:
+# a repaint may come late on a busy machine. Fails the test with what was expected otherwise.
+see() {   # seconds name what check [arguments]
+    local seconds=$1 name=$2 what=$3
+    shift 3
+    for _ in $(seq 1 $(( seconds * 4 ))); do
+        screenshot "$name"
+        "$@" && return 0
+        sleep 0.25
+    done
+    fail "$what (on screenshot $name)"
 }
 
 # Counts the pixels of a design rectangle brighter than a level (percent, 60 unless given):
