@@ -24,12 +24,13 @@ wait_for_window() {   # name, seconds
     return 1
 }
 
-press() {   # window name, key
-    local id
-    id=$(xdotool search --name "$1" | tail -n 1)
-    xdotool windowfocus --sync "$id" 2>/dev/null || true
-    xdotool key --window "$id" "$2" 2>/dev/null || true
-    xdotool key "$2" 2>/dev/null || true
+# Clicks a button of a start-up window: keys would leave their release with no window to go to
+# once the window closes, and the next window would take the key as still held.
+ok_button=-51 cancel_button=36 only_button=0   # from the window's centre
+press() {   # window name, button
+    for _ in 1 2 3 4 5; do
+        click_dialog_button "$1" "$2" && return 0
+    done
 }
 
 # Sets app_rc; not run in $(...), whose subshell cannot wait for the program it did not start.
@@ -44,8 +45,8 @@ exit_code_of_app() {   # seconds
     pid=""
 }
 
-# Answers a start-up window with a key and checks the exit code the program ends with.
-answer_and_expect_exit() {   # window name, key, exit code, what
+# Answers a start-up window with a button and checks the exit code the program ends with.
+answer_and_expect_exit() {   # window name, button, exit code, what
     wait_for_window "$1" 60 || fail "no '$1' window ($4)"
     press "$1" "$2"
     exit_code_of_app 30
@@ -56,22 +57,22 @@ echo "offline, cancel: ends with 234 before the window"
 fresh_home cancel
 export QV_STORAGE_BASE=http://127.0.0.1:9/bucket/
 start_app
-answer_and_expect_exit "You do not have an internet connection" Escape 234 "cancel"
+answer_and_expect_exit "You do not have an internet connection" $cancel_button 234 "cancel"
 [ "$main_window_seen" = 0 ] || fail "the main window was shown before the exit"
 
 echo "offline, ok, no local song list: alert, then 234"
 fresh_home nolist
 start_app
 wait_for_window "You do not have an internet connection" 60 || fail "no offline question"
-press "You do not have an internet connection" Return
-answer_and_expect_exit "You do not have a connection and there is no song library file." Return 234 "no song list offline"
+press "You do not have an internet connection" $ok_button
+answer_and_expect_exit "You do not have a connection and there is no song library file." $only_button 234 "no song list offline"
 
 echo "offline, ok, with a local song list: starts offline"
 fresh_home offline
 echo '[{"songId": "sqzm0089_0301", "url": "songs/sqzm0089_0301.qzm"}]' > "$songs/song_list_qzm.json"
 start_app
 wait_for_window "You do not have an internet connection" 60 || fail "no offline question"
-press "You do not have an internet connection" Return
+press "You do not have an internet connection" $ok_button
 wait_for_window "$main_title" 60 || fail "no main window after 'ok'"
 log_text | grep -q '^\*\*\* gHaveNetworkConnection = 0' || fail "the log does not say offline"
 stop_app
@@ -84,7 +85,7 @@ echo "online, force_upgrade for this version: alert, then 0 before the window"
 fresh_home upgrade
 echo '{"v4.0.0": {"action": "force_upgrade", "msg1": "Please upgrade", "msg2": "This version has ended"}}' > "$control"
 start_app
-answer_and_expect_exit "Please upgrade" Return 0 "force_upgrade"
+answer_and_expect_exit "Please upgrade" $only_button 0 "force_upgrade"
 [ "$main_window_seen" = 0 ] || fail "the main window was shown despite force_upgrade"
 
 echo "online, force_upgrade for another version, show_message for this one"
@@ -93,7 +94,7 @@ echo '{"v3.0.0": {"action": "force_upgrade", "msg1": "Old", "msg2": "x"}, "v4.0.
 start_app
 wait_for_window "Hello players" 60 || fail "no show_message alert"
 xdotool search --name "Old" >/dev/null 2>&1 && fail "another version's instruction was shown"
-press "Hello players" Return
+press "Hello players" $only_button
 wait_for_window "$main_title" 60 || fail "no main window after show_message"
 log_text | grep -q '^\*\*\* gAuthUrl = $' || fail "the login endpoint is not empty without auth_url"
 [ -s "$songs/song_list_qzm.json" ] || fail "no local copy of the song list"
