@@ -5,7 +5,9 @@
 #include "app/SettingsStore.h"
 #include "library/LibraryHost.h"
 #include "library/LibraryState.h"
+#include "library/SetList.h"
 #include "library/SongLibrary.h"
+#include "library/SongListTable.h"
 #include "online/DownloadState.h"
 #include "library/LibrarySongDownloader.h"
 #include "library/SongMixRestorer.h"
@@ -158,4 +160,17 @@ struct SongLibraryTest : LibraryTest
         lib.getSetList().setSettings (settings.get());
         lib.setDownloader (downloader);
     }
+};
+
+/** A set list of its own with fake host, mix and downloader, saving to the test's settings. */
+struct SetListBase : LibraryTest
+{
+    FakeLibraryHost host;
+    FakeMix mix;
+    FakeDownloader downloader;
+    SongListModel model { setList };
+    SongListTable table { model, host };
+    SetList list { model, host, mix, downloader };
+
+    SetListBase() { list.setSettings (settings.get()); }
 };

@@ -15,19 +15,12 @@ TEST (SetListSongKey, IsTheMetadataOrMovieFileNameWithoutPrefixAndExtension)
 
 namespace
 {
-    struct SetListFileTest : LibraryTest
+    struct SetListFileTest : SetListBase
     {
-        FakeLibraryHost host;
-        FakeMix mix;
-        FakeDownloader downloader;
-        SongListModel model { setList };
-        SongListTable table { model, host };
-        SetList list { model, host, mix, downloader };
         juce::File setListFile = home.path().getChildFile ("gig.qzmsl");
 
         SetListFileTest()
         {
-            list.setSettings (settings.get());
             list.addSong (writeSong (songs, { "sqzm0001_0301", "First" }).getFullPathName());
             list.addSong (writeSong (songs, { "sqzm0002_0301", "Second" }).getFullPathName());
             settings->setValue ("songVol_sqzm0001_0301", 55);

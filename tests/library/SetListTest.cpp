@@ -5,17 +5,8 @@
 
 namespace
 {
-    struct SetListFixture : LibraryTest
+    struct SetListFixture : SetListBase
     {
-        FakeLibraryHost host;
-        FakeMix mix;
-        FakeDownloader downloader;
-        SongListModel model { setList };
-        SongListTable table { model, host };
-        SetList list { model, host, mix, downloader };
-
-        SetListFixture() { list.setSettings (settings.get()); }
-
         juce::File addSong (const SongSpec& spec)
         {
             auto file = writeSong (songs, spec);
