@@ -8,9 +8,9 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/session.sh"
 
-free_id=sqzm0089_0301
 groove_id=sqzm0090_0301
 login_title="You need to log in to do this"
+username_field="263 121" password_field="263 170" login_ok="212 -35"   # in the login window
 
 # Design-canvas places of the controls the user touches.
 login_button="938 12"
@@ -40,9 +40,9 @@ playing=ff1155 looping=00ffff target_selected=00ff00 target_confirmed=ff0000 oth
 log_in() {   # name password level
     click_design $login_button
     wait_until 10 dialog_shown "$login_title" || fail "the Login button opened no login window"
-    type_in_dialog "$login_title" 263 121 "$1"
-    type_in_dialog "$login_title" 263 170 "$2"
-    click_in_dialog "$login_title" 212 -35
+    type_in_dialog "$login_title" $username_field "$1"
+    type_in_dialog "$login_title" $password_field "$2"
+    click_in_dialog "$login_title" $login_ok
     wait_until 15 log_has "doUserLogin result = $3" || fail "logging in as $1 did not give level $3"
     wait_until 10 dialog_gone "$login_title" || fail "the login window stayed open"
     menu_bar=24
@@ -53,8 +53,6 @@ log_in() {   # name password level
 appended_from() {   # sample n
     [ "$(log_count "startUsingSegMovie state 4 srcIn = $1 ")" -ge "$2" ]
 }
-
-text_differs() { [ "$(bright_pixels "$1" "$2" "$3" "$4")" != "$5" ]; }   # x y w h pixels
 
 same_number() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && a + 0 == b + 0) }'; }
 

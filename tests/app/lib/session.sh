@@ -242,6 +242,7 @@ lit() { is_lit "$(pixel "$1" "$2")"; }                            # x y
 unlit() { ! lit "$@"; }
 text_over() { [ "$(bright_pixels "$1" "$2" "$3" "$4" "${6:-60}")" -gt "$5" ]; }    # x y w h pixels [level]
 text_under() { [ "$(bright_pixels "$1" "$2" "$3" "$4" "${6:-60}")" -lt "$5" ]; }   # x y w h pixels [level]
+text_differs() { [ "$(bright_pixels "$1" "$2" "$3" "$4")" != "$5" ]; }                # x y w h pixels
 
 # Takes screenshots until a check of them holds, as a user looks until the screen shows it:
 # a repaint may come late on a busy machine. Fails the test with what was expected otherwise.
