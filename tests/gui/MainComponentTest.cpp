@@ -30,7 +30,8 @@ namespace
         TestHome home;
         std::unique_ptr<MainComponent> main;
 
-        void SetUp() override
+        /** The process-wide states the main component reads and writes. */
+        static void resetSharedState()
         {
             appShell().reset();
             playerState().reset();
@@ -39,6 +40,11 @@ namespace
             libraryState().reset();
             downloadState().reset();
             mixState().reset();
+        }
+
+        void SetUp() override
+        {
+            resetSharedState();
             // The free song's start-up download needs the full catalogue; the service here has the lists only.
             downloadState().gNumFreeSongsToDownload = 0;
             main = std::make_unique<MainComponent>();
@@ -50,13 +56,7 @@ namespace
         void TearDown() override
         {
             main.reset();
-            appShell().reset();
-            playerState().reset();
-            movieEngine().reset();
-            userState().reset();
-            libraryState().reset();
-            downloadState().reset();
-            mixState().reset();
+            resetSharedState();
         }
 
         juce::Component& control (const juce::String& name, const juce::String& text = {})
