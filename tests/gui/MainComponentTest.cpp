@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "../online/OnlineTestState.h"
 #include "app/AppShellState.h"
 #include "app/MainComponent.h"
 #include "library/LibraryState.h"
@@ -33,12 +34,9 @@ namespace
         /** The process-wide states the main component reads and writes. */
         static void resetSharedState()
         {
-            appShell().reset();
+            OnlineTestState::resetAll();
             playerState().reset();
             movieEngine().reset();
-            userState().reset();
-            libraryState().reset();
-            downloadState().reset();
             mixState().reset();
         }
 
