@@ -5,7 +5,7 @@
 #include "song/SongFileText.h"
 #include "song/SongLoadTarget.h"
 #include "song/SongRecordList.h"
-#include "player/SectionModelData.h"
+#include "song/SectionModelData.h"
 #include <cstdlib>
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "HelloWorldWindow.h"
-#include "AppShellState.h"
+#include "base/AppShellState.h"
 #include "CommandIDs.h"
-#include "PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "StartupFiles.h"
 
 //==============================================================================

@@ -1,6 +1,6 @@
 #include "JUCEHelloWorldApplication.h"
-#include "AppShellState.h"
-#include "PlayerLog.h"
+#include "base/AppShellState.h"
+#include "base/PlayerLog.h"
 #include "online/UserState.h"
 
 JUCEHelloWorldApplication::JUCEHelloWorldApplication() = default;

@@ -1,6 +1,6 @@
 #include "LibraryWiring.h"
 #include "PlayerHost.h"
-#include "PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "mixer/SongMixStore.h"
 #include "online/DeploymentConfig.h"
 #include "online/LoginService.h"

@@ -1,5 +1,5 @@
 #include "PlayerHost.h"
-#include "PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "mixer/MixState.h"
 #include "library/SetList.h"
 #include "mixer/MasterMixControls.h"

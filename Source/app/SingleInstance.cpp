@@ -1,5 +1,5 @@
 #include "SingleInstance.h"
-#include "AppFolders.h"
+#include "base/AppFolders.h"
 
 namespace SingleInstance
 {

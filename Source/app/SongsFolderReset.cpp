@@ -1,5 +1,5 @@
 #include "SongsFolderReset.h"
-#include "PlayerLog.h"
+#include "base/PlayerLog.h"
 
 namespace SongsFolderReset
 {

@@ -1,6 +1,6 @@
 #include "VideoWindowControls.h"
-#include "AppShellState.h"
-#include "PlayerLog.h"
+#include "base/AppShellState.h"
+#include "base/PlayerLog.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "ViewSwitcher.h"
-#include "AppShellState.h"
+#include "base/AppShellState.h"
 
 namespace
 {

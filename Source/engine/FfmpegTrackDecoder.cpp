@@ -1,5 +1,5 @@
 #include "FfmpegTrackDecoder.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace

@@ -2,7 +2,7 @@
 #include "FfmpegTrackDecoder.h"
 #include "MovieBoxReader.h"
 #include "TrackName.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 
 namespace
 {

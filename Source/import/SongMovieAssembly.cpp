@@ -1,6 +1,6 @@
 #include "SongMovieAssembly.h"
 #include "StemFileOrder.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "engine/MovieFile.h"
 #include "engine/MovieTrackSource.h"
 #include "engine/SongBuilder.h"

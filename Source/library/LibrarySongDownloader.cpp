@@ -1,7 +1,7 @@
 #include "LibrarySongDownloader.h"
 #include "LibraryHost.h"
 #include "SongListModel.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "online/SongDownloadService.h"
 
 bool UnavailableSongDownloader::downloadSongFromServer (const DownloadRequest& request)

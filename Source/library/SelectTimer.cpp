@@ -1,8 +1,8 @@
 #include "SelectTimer.h"
 #include "LibraryState.h"
 #include "online/DownloadState.h"
-#include "app/AppFolders.h"
-#include "app/PlayerLog.h"
+#include "base/AppFolders.h"
+#include "base/PlayerLog.h"
 #include "online/UserState.h"
 #include "player/PlayerState.h"
 

@@ -1,8 +1,8 @@
 #include "SetList.h"
 #include "LibraryState.h"
 #include "SetListStore.h"
-#include "app/AppFolders.h"
-#include "app/PlayerLog.h"
+#include "base/AppFolders.h"
+#include "base/PlayerLog.h"
 #include "song/SongFileText.h"
 #include "song/SongLoader.h"
 

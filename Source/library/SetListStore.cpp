@@ -1,5 +1,5 @@
 #include "SetListStore.h"
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "song/SongFileText.h"
 
 namespace SetListStore

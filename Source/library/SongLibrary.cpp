@@ -4,7 +4,7 @@
 #include "SetListStore.h"
 #include "SongLibraryReader.h"
 #include "SongListSort.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "song/SongDataReader.h"
 #include "online/UserState.h"
 #include "ui/ButtonFaces.h"

@@ -1,9 +1,9 @@
 #include "SongLibraryReader.h"
 #include "NoStemStrips.h"
 #include "SongListSort.h"
-#include "app/AppFolders.h"
-#include "app/AppShellState.h"
-#include "app/PlayerLog.h"
+#include "base/AppFolders.h"
+#include "base/AppShellState.h"
+#include "base/PlayerLog.h"
 #include "song/SongDataReader.h"
 #include "song/SongListState.h"
 

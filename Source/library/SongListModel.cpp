@@ -3,7 +3,7 @@
 #include "NoStemStrips.h"
 #include "SongListSort.h"
 #include "SongStatusColumnComponent.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "online/UserState.h"
 #include "song/SongDataReader.h"
 #include "ui/UiColours.h"

@@ -1,7 +1,7 @@
 #include "SongListTable.h"
 #include "LibraryState.h"
 #include "SongListSort.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "ui/SkinColours.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "SongMixStore.h"
 #include "MixState.h"
 #include "StemMixer.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "player/PlayerState.h"
 #include "player/RateAndPitch.h"
 #include "song/SongState.h"

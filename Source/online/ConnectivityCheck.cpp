@@ -2,7 +2,7 @@
 #include "DeploymentConfig.h"
 #include "HttpGet.h"
 #include "UserState.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 
 namespace ConnectivityCheck
 {

@@ -1,6 +1,6 @@
 #include "DesktopPrompts.h"
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include <cstdlib>
 
 void DesktopPrompts::showWarning (const juce::String& title, const juce::String& text)

@@ -1,5 +1,5 @@
 #include "HttpGet.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "LoginButtonController.h"
 #include "UserState.h"
-#include "app/AppShellState.h"
+#include "base/AppShellState.h"
 
 LoginButtonController::LoginButtonController (LoginService& l, OnlinePrompts& p, LoginView& v)
     : login (l), prompts (p), view (v)

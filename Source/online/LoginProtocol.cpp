@@ -1,5 +1,5 @@
 #include "LoginProtocol.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 
 namespace LoginProtocol
 {

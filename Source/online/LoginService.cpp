@@ -1,7 +1,7 @@
 #include "LoginService.h"
 #include "RemoteSongList.h"
 #include "UserState.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 
 LoginService::LoginService (juce::PropertiesFile& s, CredentialStore& c, OnlinePrompts& p)
     : settings (s), credentials (c), prompts (p)

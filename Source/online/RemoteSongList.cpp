@@ -2,9 +2,9 @@
 #include "DeploymentConfig.h"
 #include "HttpGet.h"
 #include "UserState.h"
-#include "app/AppFolders.h"
-#include "app/AppShellState.h"
-#include "app/PlayerLog.h"
+#include "base/AppFolders.h"
+#include "base/AppShellState.h"
+#include "base/PlayerLog.h"
 #include "song/SongListState.h"
 
 namespace RemoteSongList

@@ -1,5 +1,5 @@
 #include "CredentialStore.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include <libsecret/secret.h>
 
 namespace

@@ -5,8 +5,8 @@
 #include "LoginProtocol.h"
 #include "LoginService.h"
 #include "SongFileNames.h"
-#include "app/AppFolders.h"
-#include "app/PlayerLog.h"
+#include "base/AppFolders.h"
+#include "base/PlayerLog.h"
 
 SongDownloadService::SongDownloadService (DownloadHost& h, OnlinePrompts& p, juce::PropertiesFile* s)
     : host (h), prompts (p), settings (s)

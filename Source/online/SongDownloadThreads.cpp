@@ -1,7 +1,7 @@
 #include "SongDownloadThreads.h"
 #include "DownloadState.h"
 #include "HttpGet.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 
 SongDownloadWork::SongDownloadWork (DownloadJob j, juce::Thread& t) : job (std::move (j)), thread (t) {}
 

@@ -1,6 +1,6 @@
 #include "ColourSelectorWindowControl.h"
-#include "app/AppShellState.h"
-#include "app/PlayerLog.h"
+#include "base/AppShellState.h"
+#include "base/PlayerLog.h"
 
 ColourSelectorWindowControl::ColourSelectorWindowControl (juce::Component& main, juce::Component& container)
     : mainComponent (main), movieContainer (container)

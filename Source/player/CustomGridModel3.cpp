@@ -1,5 +1,5 @@
 #include "CustomGridModel3.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "song/SongFileText.h"
 #include "ui/SkinColours.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "SectionGridOwner.h"
-#include "SectionModelData.h"
+#include "song/SectionModelData.h"
 
 class QuickTimeMovieComponent;
 

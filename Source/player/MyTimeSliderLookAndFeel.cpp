@@ -1,6 +1,6 @@
 #include "MyTimeSliderLookAndFeel.h"
 #include "PlayerState.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "ui/SkinColours.h"
 
 namespace

@@ -1,5 +1,5 @@
 #include "QuickTimeMovieComponent.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "engine/AudioOutput.h"
 
 QuickTimeMovieComponent::QuickTimeMovieComponent (MediaOpener opener, AudioOutput* audioOutput)

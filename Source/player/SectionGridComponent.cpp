@@ -1,5 +1,5 @@
 #include "SectionGridComponent.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "song/SongFileText.h"
 #include "song/SongState.h"
 

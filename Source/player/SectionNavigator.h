@@ -1,6 +1,6 @@
 #pragma once
 #include <juce_events/juce_events.h>
-#include "SectionModelData.h"
+#include "song/SectionModelData.h"
 #include "SegmentParams.h"
 
 class QuickTimeMovieComponent;

@@ -1,7 +1,7 @@
 #include "SongTransport.h"
 #include "PlayerState.h"
 #include "QuickTimeMovieComponent.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "online/UserState.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "SongDataReader.h"
 #include "SongFileText.h"
 #include "SongState.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 
 namespace
 {

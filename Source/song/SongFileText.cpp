@@ -1,5 +1,5 @@
 #include "SongFileText.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include <charconv>
 #include <cmath>
 #include <limits>

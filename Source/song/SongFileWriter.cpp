@@ -1,7 +1,7 @@
 #include "SongFileWriter.h"
 #include "SongFileText.h"
 #include "StemNames.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 
 namespace
 {

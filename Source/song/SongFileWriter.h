@@ -1,5 +1,5 @@
 #pragma once
-#include "player/SectionModelData.h"
+#include "song/SectionModelData.h"
 
 /** The song data fields of the main component, as the writers take them. */
 struct SongDataFields

@@ -2,7 +2,7 @@
 #include "SongFileText.h"
 #include "SongMetadataReader.h"
 #include "SongState.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 
 juce::String movieNameFromText (const juce::String& text)
 {

@@ -1,6 +1,6 @@
 #pragma once
 #include "SongLoadTarget.h"
-#include "player/SectionModelData.h"
+#include "song/SectionModelData.h"
 
 /** The movie file name of a metadata text: what follows 'url':"songs/ up to the next ",
     Empty when the url entry or its end is missing. */

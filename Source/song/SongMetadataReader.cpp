@@ -2,7 +2,7 @@
 #include "SongDataReader.h"
 #include "SongFileText.h"
 #include "SongState.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include <string_view>
 
 namespace SongMetadata

@@ -1,7 +1,7 @@
 #pragma once
 #include "SongLoadTarget.h"
 #include "StemNames.h"
-#include "player/SectionModelData.h"
+#include "song/SectionModelData.h"
 
 /** Reads the loaded song's metadata text into the section model and the player: score parts,
     score flags, tabs, stem count and names, and the sections for a movie of the target's duration.

@@ -1,6 +1,6 @@
 #include "TunerComponent.h"
 #include "EmbeddedResource.h"
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 
 namespace
 {

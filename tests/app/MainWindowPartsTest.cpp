@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "app/AppShellState.h"
+#include "base/AppShellState.h"
 #include "app/ButtonDispatcher.h"
 #include "app/DesignLayout.h"
 #include "app/SongsFolderReset.h"

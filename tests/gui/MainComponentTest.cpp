@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "../online/OnlineTestState.h"
-#include "app/AppShellState.h"
+#include "base/AppShellState.h"
 #include "app/MainComponent.h"
 #include "library/LibraryState.h"
 #include "online/DownloadState.h"

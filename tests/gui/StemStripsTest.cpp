@@ -2,9 +2,9 @@
 #include "mixer/MixerFixture.h"
 #include "mixer/StemListTable.h"
 #include "player/ColourSelectorWindowControl.h"
-#include "player/KeyboardControlActions.h"
+#include "control/KeyboardControlActions.h"
 #include "player/PlayerController.h"
-#include "app/AppShellState.h"
+#include "base/AppShellState.h"
 #include "../ui/ImageProbe.h"
 
 namespace

@@ -1,8 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 #include "support/TestHome.h"
-#include "app/AppFolders.h"
-#include "app/SettingsStore.h"
+#include "base/AppFolders.h"
+#include "base/SettingsStore.h"
 #include "library/LibraryHost.h"
 #include "library/LibraryState.h"
 #include "library/SetList.h"

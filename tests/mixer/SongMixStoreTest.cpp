@@ -1,5 +1,5 @@
 #include "MixerFixture.h"
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "mixer/SongMixStore.h"
 #include "support/TestHome.h"
 

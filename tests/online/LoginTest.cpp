@@ -4,8 +4,8 @@
 #include "OnlineTestState.h"
 #include "RecordingPrompts.h"
 #include "support/TestHome.h"
-#include "app/PlayerLog.h"
-#include "app/SettingsStore.h"
+#include "base/PlayerLog.h"
+#include "base/SettingsStore.h"
 #include "online/LoginButtonController.h"
 #include "online/LoginService.h"
 

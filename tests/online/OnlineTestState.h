@@ -2,7 +2,7 @@
 #include "online/DownloadState.h"
 #include "online/RemoteSongListState.h"
 #include "online/UserState.h"
-#include "app/AppShellState.h"
+#include "base/AppShellState.h"
 #include "library/LibraryState.h"
 #include "song/SongListState.h"
 

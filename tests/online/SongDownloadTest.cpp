@@ -3,7 +3,7 @@
 #include "OnlineTestState.h"
 #include "RecordingPrompts.h"
 #include "support/TestHome.h"
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "online/HttpGet.h"
 #include "online/LoginProtocol.h"
 #include "online/SongDownloadService.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "song/SongLoadTarget.h"
 #include "song/SongRecordList.h"
-#include "player/SectionModelData.h"
+#include "song/SectionModelData.h"
 #include <vector>
 
 /** A song table model that keeps its rows in memory. */

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "app/PlayerLog.h"
+#include "base/PlayerLog.h"
 #include "mixer/MixState.h"
-#include "player/KeyboardControl.h"
+#include "control/KeyboardControl.h"
 #include "player/PlayerState.h"
 #include "support/TestHome.h"
 

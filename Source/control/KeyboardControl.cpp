@@ -1,6 +1,6 @@
 #include "KeyboardControl.h"
-#include "PlayerState.h"
-#include "app/PlayerLog.h"
+#include "player/PlayerState.h"
+#include "base/PlayerLog.h"
 #include "mixer/MixState.h"
 
 KeyboardState& keyboardState()
