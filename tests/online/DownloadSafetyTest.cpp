@@ -146,7 +146,7 @@ namespace
     TEST_P (DownloadFaults, LeaveTheOldStateTellTheUserAndReportNothing)
     {
         const ScopedNetworkTimeout timeout (2000);
-        songs().getChildFile (songFileName).replaceWithText (oldSongFile);
+        songs().getChildFile (songFileName).replaceWithText (oldSongFile, false, false, "\n");
         service.setFault (GetParam().file, GetParam().fault);
 
         downloadInBackground (libraryRow());

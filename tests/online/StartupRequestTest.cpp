@@ -40,12 +40,20 @@ namespace
 
         juce::File localCopy() const { return home.songsFolder().getChildFile ("song_list_qzm.json"); }
 
-        juce::StringArray idsInMemory() const
+        static juce::StringArray idsOf (const juce::Array<juce::var>& entries)
         {
             juce::StringArray ids;
-            for (auto& entry : remoteSongListState().gSongMetaArray)
+            for (auto& entry : entries)
                 ids.add (entry["songId"].toString());
             return ids;
+        }
+
+        juce::StringArray idsInMemory() const { return idsOf (remoteSongListState().gSongMetaArray); }
+
+        juce::StringArray idsInLocalCopy() const
+        {
+            const auto parsed = juce::JSON::parse (localCopy().loadFileAsString());
+            return parsed.isArray() ? idsOf (*parsed.getArray()) : juce::StringArray();
         }
 
         /** A first start that fetched the list, so a local copy exists. */
@@ -126,9 +134,11 @@ namespace
         EXPECT_EQ (fetched, GetParam().listFetched);
         EXPECT_EQ (prompts.questions.size(), GetParam().askedToGoOffline ? 1 : 0);
         EXPECT_FALSE (prompts.exitCode.has_value());
-        EXPECT_EQ (localCopy().loadFileAsString(), listOf ({ "sqzm0011_0301", "sqzm0012_0301" }));
+        EXPECT_EQ (idsInLocalCopy(), juce::StringArray ({ "sqzm0011_0301", "sqzm0012_0301" }));
         if (juce::String (GetParam().file) == "zorlplayer_control.json")
+        {
             EXPECT_EQ (userState().gAuthUrl, DeploymentConfig::defaultLoginEndpoint());
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P (Steps, SilentServerAtStart, ::testing::Values (
