@@ -21,7 +21,7 @@ WorkProgressWindow::~WorkProgressWindow()
 bool WorkProgressWindow::runWork()
 {
     const bool endedByItself = runThread();
-    return endedByItself && ! wasCancelled() && succeeded.load();
+    return endedByItself && succeeded.load();
 }
 
 void WorkProgressWindow::run()
@@ -29,5 +29,14 @@ void WorkProgressWindow::run()
     WorkControl control { cancel,
                           [this] (const juce::String& text) { setStatusMessage (text); },
                           [this] (double p) { setProgress (p); } };
+    working = true;
     succeeded = work (control);
+    working = false;
+}
+
+// The window also signals a thread that has already finished; only a signal to running work is a cancel.
+void WorkProgressWindow::exitSignalSent()
+{
+    if (working.load())
+        cancel = true;
 }

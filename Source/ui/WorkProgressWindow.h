@@ -35,9 +35,9 @@ public:
 
 private:
     void run() override;
-    void exitSignalSent() override { cancel = true; }
+    void exitSignalSent() override;
 
     Work work;
-    std::atomic<bool> cancel { false };
+    std::atomic<bool> cancel { false }, working { false };
     std::atomic<bool> succeeded { false };
 };

@@ -30,6 +30,14 @@ namespace
                "'songId': '" + songId + "',\n'dlen': '00:00'\n\n});\n";
     }
 
+    juce::StringArray idList (std::initializer_list<juce::String> ids)
+    {
+        juce::StringArray list;
+        for (auto& id : ids)
+            list.add (id);
+        return list;
+    }
+
     /** Song IDs of a list in the bucket, in order. */
     juce::StringArray songIdsIn (const juce::String& listText)
     {
@@ -111,7 +119,7 @@ TEST_F (SongUpload, PutsByteIdenticalFilesAndTheEntryOnceInTheLiveList)
     EXPECT_EQ (bucket.readText ("song_" + songId + ".js"), metadataText (songId, "New Song"));
 
     const auto live = bucket.readText (RemoteSongList::liveListFilename);
-    EXPECT_EQ (songIdsIn (live), juce::StringArray ({ "sqzm0089_0301", songId }));
+    EXPECT_EQ (songIdsIn (live), idList ({ "sqzm0089_0301", songId }));
     EXPECT_TRUE (live.contains ("New Song"));
     EXPECT_FALSE (live.contains ("Stale Copy"));
     EXPECT_EQ (songs.getChildFile (RemoteSongList::liveListFilename).loadFileAsString(), live);
@@ -152,7 +160,7 @@ TEST_F (SongUpload, OnTheTestListNoLiveQuestionAndOnlyTheTestListChanges)
     ASSERT_EQ (uploadImported(), SongUploadService::Outcome::uploaded);
 
     EXPECT_TRUE (prompts.questions.isEmpty());
-    EXPECT_EQ (songIdsIn (bucket.readText (RemoteSongList::testListFilename)), juce::StringArray ({ songId }));
+    EXPECT_EQ (songIdsIn (bucket.readText (RemoteSongList::testListFilename)), idList ({ songId }));
     EXPECT_TRUE (bucket.readText (RemoteSongList::liveListFilename).contains ("Stale Copy"));
 }
 
@@ -163,7 +171,7 @@ TEST_F (SongUpload, PublishingTwiceLeavesEachSongOnceAndAnEmptyTestList)
 
     ASSERT_EQ (service().publishNewSongs(), SongUploadService::Outcome::uploaded);
     const auto live = bucket.readText (RemoteSongList::liveListFilename);
-    EXPECT_EQ (songIdsIn (live), juce::StringArray ({ "sqzm0089_0301", "sqzm0151_0301", songId }));
+    EXPECT_EQ (songIdsIn (live), idList ({ "sqzm0089_0301", "sqzm0151_0301", songId }));
     EXPECT_TRUE (live.contains ("New Song"));
     EXPECT_EQ (bucket.readText (RemoteSongList::testListFilename), "[]");
     EXPECT_EQ (songs.getChildFile (RemoteSongList::testListFilename).loadFileAsString(), "[]");
@@ -289,7 +297,7 @@ TEST_F (SongUpload, BadSongIdsAndMovieNamesAreRefusedBeforeAnyUpload)
                    SongUploadService::Outcome::refused) << c.songId << " " << c.metadata;
     }
     EXPECT_TRUE (direct.titles.isEmpty());
-    EXPECT_EQ (songIdsIn (bucket.readText (RemoteSongList::liveListFilename)), juce::StringArray ({ "sqzm0089_0301", songId }));
+    EXPECT_EQ (songIdsIn (bucket.readText (RemoteSongList::liveListFilename)), idList ({ "sqzm0089_0301", songId }));
 }
 
 TEST (SongUploadLists, SongIdPatternAndListHelpers)
