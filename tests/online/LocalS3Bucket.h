@@ -79,7 +79,9 @@ public:
 
     static juce::File serverScript()
     {
-        return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("tools/s3/server.js");
+        // With ccache's base folder the compiler sees this file's path relative to the build folder.
+        const auto here = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (__FILE__);
+        return here.getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("tools/s3/server.js");
     }
 
 private:
