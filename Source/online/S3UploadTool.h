@@ -47,8 +47,6 @@ public:
     /** The text with every key of the configuration file and of the environment replaced by "****". */
     juce::String maskSecrets (const juce::String& text) const;
 
-    const Settings& getSettings() const { return settings; }
-
     /** True for a name S3 accepts as a bucket: 3 to 63 lower-case letters, digits, "-" and ".". */
     static bool isValidBucketName (const juce::String& name);
 
