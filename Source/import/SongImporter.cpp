@@ -82,9 +82,8 @@ SongImporter::Outcome SongImporter::convertCorvelMusicFolderToSong()
     if (! passGuards())
         return Outcome::cancelled;
 
-    const auto folderOutcome = chooseFolder();
-    if (folderOutcome != Outcome::imported)
-        return folderOutcome;
+    if (const auto earlyEnd = chooseFolder())
+        return *earlyEnd;
 
     prepareDialog();
     const bool confirmed = runDialog();
@@ -110,7 +109,7 @@ bool SongImporter::passGuards()
     return true;
 }
 
-SongImporter::Outcome SongImporter::chooseFolder()
+std::optional<SongImporter::Outcome> SongImporter::chooseFolder()
 {
     const auto nextId = userLevel() >= 3 ? SongIdRules::nextFreeSongId (host.getLibrarySongIds(),
                                                                         songListState().gUsingTestSongList,
@@ -151,7 +150,7 @@ SongImporter::Outcome SongImporter::chooseFolder()
         model.fields.songId = nextId;
     model.highestOption = userLevel() >= 3 ? 4 : 2;
     model.stemOption = userLevel() >= 3 ? 4 : 1;
-    return Outcome::imported;
+    return std::nullopt;
 }
 
 void SongImporter::prepareDialog()
@@ -283,6 +282,8 @@ SongImporter::Outcome SongImporter::convert()
 
     if (! completed || built.cancelled)
     {
+        if (built.ok)   // cancelled just as the build ended: no song without its song file
+            movieFile.deleteFile();
         journal ("import cancelled: " + movieFile.getFileName());
         prompts.showWarning ("Song import did not complete", "The conversion was cancelled");
         return Outcome::cancelled;

@@ -31,7 +31,8 @@ public:
 
 private:
     bool passGuards();
-    Outcome chooseFolder();
+    /** Chooses and checks the folder; an outcome when the import ends there. */
+    std::optional<Outcome> chooseFolder();
     void prepareDialog();
     bool runDialog();
     bool confirmDialog();

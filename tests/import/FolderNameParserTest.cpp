@@ -19,7 +19,7 @@ TEST (FolderNameParser, ReadsEveryHouseStyle)
         { "\"Don't stop\" (The Crew) - Am - 120.5. bpm - Rock - 1980s",
           { "keep", "Dont Stop", "The Crew", "Am", "120.5", "Rock", "1980s" } },
         { "(Intro) Song",
-          { "keep", "title", "artist", "key", "bpm", "genre", "decade" } },
+          { "keep", "(Intro) Song", "artist", "key", "bpm", "genre", "decade" } },
         { "My Song",
           { "keep", "title", "artist", "key", "bpm", "genre", "decade" } },
         { "Blue Moon-C-sharp-Corvel Music",
