@@ -4,6 +4,7 @@
 #include "engine/SongBuilder.h"
 #include "engine/SongMedia.h"
 #include "stage/PracticeMixExport.h"
+#include <juce_events/juce_events.h>
 
 using namespace BenchSong;
 

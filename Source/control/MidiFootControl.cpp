@@ -95,6 +95,8 @@ std::optional<juce::KeyPress> MidiFootControl::keyFor (const juce::String& actio
 //==============================================================================
 MidiFootControl::MidiFootControl (Handlers h, juce::PropertiesFile* props) : handlers (std::move (h)), settings (props)
 {
+    // The shared weak pointer is made lazily: make it here, so the MIDI thread only ever copies it.
+    juce::WeakReference<MidiFootControl> { this };
     load();
 }
 

@@ -50,6 +50,7 @@ public:
     static std::optional<juce::KeyPress> keyFor (const juce::String& actionId);
 
     MidiFootControl (Handlers handlers, juce::PropertiesFile* settings);
+    /** Remove it from the device manager's MIDI callbacks first. */
     ~MidiFootControl() override;
 
     /** A message on the message thread: binds it while learning, otherwise runs its action. */

@@ -2,14 +2,23 @@
 #include "base/PlayerLog.h"
 
 AudioDeviceSettings::AudioDeviceSettings (juce::AudioDeviceManager& m, juce::PropertiesFile* props)
-    : manager (m), settings (props), withoutDevice (m.getCurrentAudioDevice() == nullptr)
+    : manager (m), settings (props), withoutDevice (! deviceRuns())
 {
     manager.addChangeListener (this);
+    // Choosing no device sends no change notice, and a device that fails just stops: look as well.
+    startTimer (checkIntervalMs);
 }
 
 AudioDeviceSettings::~AudioDeviceSettings()
 {
+    stopTimer();
     manager.removeChangeListener (this);
+}
+
+bool AudioDeviceSettings::deviceRuns() const
+{
+    auto* device = manager.getCurrentAudioDevice();
+    return device != nullptr && device->isPlaying();
 }
 
 juce::String AudioDeviceSettings::currentDeviceName() const
@@ -82,9 +91,9 @@ void AudioDeviceSettings::setMonitorLevel (double level)
         onMonitorLevelChanged (level);
 }
 
-void AudioDeviceSettings::changeListenerCallback (juce::ChangeBroadcaster*)
+void AudioDeviceSettings::checkDevice()
 {
-    const bool hasDevice = manager.getCurrentAudioDevice() != nullptr;
+    const bool hasDevice = deviceRuns();
     if (! hasDevice && ! withoutDevice)
     {
         withoutDevice = true;

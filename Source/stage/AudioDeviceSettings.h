@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
 /** The audio and MIDI device choice kept in the settings: output device, sample rate,
     buffer size, output channels and enabled MIDI inputs (the device manager's state),
@@ -9,7 +10,7 @@
     Only what the user chose in the settings window is stored (store()); a start on
     the default device because the chosen one is missing does not overwrite the
     choice, so the interface is used again once it is back. Message thread only. */
-class AudioDeviceSettings : private juce::ChangeListener
+class AudioDeviceSettings : private juce::ChangeListener, private juce::Timer
 {
 public:
     enum class Outcome
@@ -30,7 +31,7 @@ public:
     /** Writes the device manager's current state (the settings window calls it on every change). */
     void store();
 
-    /** A change left no device open: the player must go on with its clock. */
+    /** No device runs any more (none chosen, or it failed): the player must go on with its clock. */
     std::function<void()> onNoDevice;
     /** A device opened again after onNoDevice (the user chose one): the output must render
         to it again, through reopenChoice(). Change notices come after the fact and are
@@ -52,8 +53,13 @@ public:
     static constexpr const char* monitorLevelKey = "monitorLevel";
 
 private:
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { checkDevice(); }
+    void timerCallback() override { checkDevice(); }
+    void checkDevice();
+    bool deviceRuns() const;
     juce::String currentDeviceName() const;
+
+    static constexpr int checkIntervalMs = 250;
 
     juce::AudioDeviceManager& manager;
     juce::PropertiesFile* settings;

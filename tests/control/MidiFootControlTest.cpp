@@ -83,7 +83,9 @@ TEST_F (MidiFootControlTest, EveryBoundPedalDoesWhatItsKeyDoes)
             EXPECT_EQ (byPedal.actions.repaints, byKey.actions.repaints);
             EXPECT_EQ (std::make_pair (playerState().gSavedInsertIndex, mixState().gSoloRestart), stateAfterKey);
             if (! s.gridVisible && s.movie)
+            {
                 EXPECT_FALSE (byPedal.actions.calls.isEmpty());
+            }
         }
     }
 }

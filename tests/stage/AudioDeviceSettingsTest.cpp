@@ -20,9 +20,9 @@ namespace
 
     /** One run of the program: a device manager offering some fake devices, opened on the
         default one as the output does at start, and the settings file. */
-    struct Run
+    struct ProgramRun
     {
-        Run (const juce::File& settingsFile, juce::StringArray devices)
+        ProgramRun (const juce::File& settingsFile, juce::StringArray devices)
             : settings (settingsFile, settingsOptions())
         {
             auto t = std::make_unique<FakeAudioDeviceType> (std::move (devices));
@@ -67,14 +67,14 @@ namespace
 TEST_F (AudioDeviceSettingsTest, TheChoiceSurvivesARestart)
 {
     {
-        Run first (file, bothDevices);
+        ProgramRun first (file, bothDevices);
         AudioDeviceSettings devices (first.manager, &first.settings);
         EXPECT_EQ (devices.restore(), AudioDeviceSettings::Outcome::nothingStored);
         EXPECT_EQ (first.deviceName(), "Fake Out");
         first.choose ("Fake USB", 256);
         devices.store();
     }
-    Run second (file, bothDevices);
+    ProgramRun second (file, bothDevices);
     EXPECT_EQ (second.deviceName(), "Fake Out");   // what the output opens before the choice comes back
     AudioDeviceSettings devices (second.manager, &second.settings);
     EXPECT_EQ (devices.restore(), AudioDeviceSettings::Outcome::restored);
@@ -86,13 +86,13 @@ TEST_F (AudioDeviceSettingsTest, TheChoiceSurvivesARestart)
 TEST_F (AudioDeviceSettingsTest, AMissingStoredDeviceFallsBackToTheDefaultAndKeepsTheChoice)
 {
     {
-        Run first (file, bothDevices);
+        ProgramRun first (file, bothDevices);
         AudioDeviceSettings devices (first.manager, &first.settings);
         first.choose ("Fake USB");
         devices.store();
     }
     {
-        Run unplugged (file, { "Fake Out" });
+        ProgramRun unplugged (file, { "Fake Out" });
         AudioDeviceSettings devices (unplugged.manager, &unplugged.settings);
         EXPECT_EQ (devices.restore(), AudioDeviceSettings::Outcome::defaultDevice);
         EXPECT_EQ (unplugged.deviceName(), "Fake Out");
@@ -100,7 +100,7 @@ TEST_F (AudioDeviceSettingsTest, AMissingStoredDeviceFallsBackToTheDefaultAndKee
             << logText();
         devices.store();   // even a store while on the default device keeps the interface chosen
     }
-    Run pluggedAgain (file, bothDevices);
+    ProgramRun pluggedAgain (file, bothDevices);
     AudioDeviceSettings devices (pluggedAgain.manager, &pluggedAgain.settings);
     EXPECT_EQ (devices.restore(), AudioDeviceSettings::Outcome::restored);
     EXPECT_EQ (pluggedAgain.deviceName(), "Fake USB");
@@ -109,12 +109,12 @@ TEST_F (AudioDeviceSettingsTest, AMissingStoredDeviceFallsBackToTheDefaultAndKee
 TEST_F (AudioDeviceSettingsTest, NoDeviceAtAllIsReportedForTheClock)
 {
     {
-        Run first (file, bothDevices);
+        ProgramRun first (file, bothDevices);
         AudioDeviceSettings devices (first.manager, &first.settings);
         first.choose ("Fake USB");
         devices.store();
     }
-    Run bare (file, {});
+    ProgramRun bare (file, {});
     EXPECT_EQ (bare.deviceName(), "");
     AudioDeviceSettings devices (bare.manager, &bare.settings);
     EXPECT_EQ (devices.restore(), AudioDeviceSettings::Outcome::noDevice);
@@ -124,12 +124,12 @@ TEST_F (AudioDeviceSettingsTest, NoDeviceAtAllIsReportedForTheClock)
 TEST_F (AudioDeviceSettingsTest, NoneChosenOnceDoesNotSilenceTheNextStart)
 {
     {
-        Run first (file, bothDevices);
+        ProgramRun first (file, bothDevices);
         AudioDeviceSettings devices (first.manager, &first.settings);
         first.choose ({});
         devices.store();
     }
-    Run second (file, bothDevices);
+    ProgramRun second (file, bothDevices);
     AudioDeviceSettings devices (second.manager, &second.settings);
     EXPECT_EQ (devices.restore(), AudioDeviceSettings::Outcome::nothingStored);
     EXPECT_EQ (second.deviceName(), "Fake Out");
@@ -137,30 +137,30 @@ TEST_F (AudioDeviceSettingsTest, NoneChosenOnceDoesNotSilenceTheNextStart)
 
 TEST_F (AudioDeviceSettingsTest, LosingTheDeviceAndGettingOneBackAreAnnouncedOnce)
 {
-    Run run (file, bothDevices);
+    ProgramRun run (file, bothDevices);
     AudioDeviceSettings devices (run.manager, &run.settings);
     juce::StringArray events;
     devices.onNoDevice = [&] { events.add ("none"); };
     devices.onDeviceBack = [&] { events.add ("back"); };
 
     run.choose ("Fake USB");
-    pump (30);
+    pump (400);
     EXPECT_TRUE (events.isEmpty());
 
     run.choose ({});
-    pump (30);
+    pump (400);
     run.manager.closeAudioDevice();
-    pump (30);
+    pump (400);
     EXPECT_EQ (events, juce::StringArray ("none"));
 
     run.choose ("Fake USB");
-    pump (30);
+    pump (400);
     EXPECT_EQ (events, juce::StringArray ({ "none", "back" }));
 }
 
 TEST_F (AudioDeviceSettingsTest, ReopeningTheOutputKeepsTheDeviceJustChosen)
 {
-    Run run (file, bothDevices);
+    ProgramRun run (file, bothDevices);
     AudioDeviceSettings devices (run.manager, &run.settings);
     run.choose ("Fake USB", 256);
     int opened = 0;
@@ -178,7 +178,7 @@ TEST_F (AudioDeviceSettingsTest, ReopeningTheOutputKeepsTheDeviceJustChosen)
 TEST_F (AudioDeviceSettingsTest, MonitorLevelIsKeptWithinRange)
 {
     {
-        Run first (file, bothDevices);
+        ProgramRun first (file, bothDevices);
         AudioDeviceSettings devices (first.manager, &first.settings);
         EXPECT_EQ (devices.getMonitorLevel(), 1.0);
         std::vector<double> heard;
@@ -188,7 +188,7 @@ TEST_F (AudioDeviceSettingsTest, MonitorLevelIsKeptWithinRange)
         devices.setMonitorLevel (0.35);
         EXPECT_EQ (heard, (std::vector<double> { 1.0, 0.0, 0.35 }));
     }
-    Run second (file, bothDevices);
+    ProgramRun second (file, bothDevices);
     AudioDeviceSettings devices (second.manager, &second.settings);
     EXPECT_DOUBLE_EQ (devices.getMonitorLevel(), 0.35);
 }

@@ -9,7 +9,7 @@ public:
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;
 
-    explicit FakeAudioDevice (const juce::String& name = "Fake Out") : juce::AudioIODevice (name, "Fake") {}
+    explicit FakeAudioDevice (const juce::String& deviceName = "Fake Out") : juce::AudioIODevice (deviceName, "Fake") {}
 
     juce::StringArray getOutputChannelNames() override { return { "Left", "Right" }; }
     juce::StringArray getInputChannelNames() override { return {}; }
