@@ -49,6 +49,11 @@ void AudioMidiSettingsComponent::show (AudioDeviceSettings& settings, MidiFootCo
     options.launchAsync();
 }
 
+void AudioMidiSettingsComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+}
+
 void AudioMidiSettingsComponent::resized()
 {
     auto area = getLocalBounds().reduced (8);

@@ -22,6 +22,7 @@ public:
     juce::Slider& getMonitorSlider() { return monitorSlider; }
     juce::AudioDeviceSelectorComponent& getSelector() { return selector; }
 
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
