@@ -6,6 +6,7 @@
 class MidiBindingsComponent : public juce::Component, private juce::TableListBoxModel
 {
 public:
+    /** Takes over control.onBindingsChanged while it exists. */
     explicit MidiBindingsComponent (MidiFootControl& control);
     ~MidiBindingsComponent() override;
 
