@@ -4,10 +4,12 @@
 #include "ControlCanvas.h"
 #include "LibraryViewControls.h"
 #include "LibraryWiring.h"
+#include "OperatorTools.h"
 #include "PlayerHost.h"
 #include "PlayerViewControls.h"
 #include "ScoreViewControls.h"
 #include "SongListEditor.h"
+#include "StageTools.h"
 #include "TunerViewControls.h"
 #include "VideoViewControls.h"
 #include "engine/AudioOutput.h"
@@ -117,7 +119,9 @@ private:
     void updateRateAndPitchDisplays();
     void onEngineMissing (const juce::StringArray& missing);
     void switchSongList();
-    void publishNewSongs();
+    void showAudioAndMidiSettings();
+    void exportPracticeMix();
+    bool isSongToolView() const;
     void saveSongMix();
     bool mayPlayCurrentSong();
 
@@ -176,6 +180,7 @@ private:
     MenuTextButton* uploadButton = nullptr;
     MenuTextButton* publishButton = nullptr;
     MenuTextButton* resetAndQuitButton = nullptr;
+    juce::ShapeButton* audioSettingsButton = nullptr;
     juce::Label* loginStatusLabel = nullptr;
     juce::Label* usingTestSongListLabel = nullptr;
     juce::Label* songTitleLabel = nullptr;
@@ -230,6 +235,8 @@ private:
     std::unique_ptr<LibraryWiring> libraryWiring;
     std::unique_ptr<SongLibrary> library;
     std::unique_ptr<SongDownloadService> songDownloads;   ///< needs the settings: made once they are open
+    std::unique_ptr<OperatorTools> operatorTools;
+    std::unique_ptr<StageTools> stageTools;               ///< needs the settings: made once they are open
 
     ButtonDispatcher dispatcher;
     bool plainBackground = false;   ///< the time calculator's state: background only

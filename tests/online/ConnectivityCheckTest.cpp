@@ -8,6 +8,7 @@
 namespace
 {
     struct PingCase { const char* text; bool online; };
+    void PrintTo (const PingCase& c, std::ostream* os) { *os << "\"" << juce::String (c.text).replace ("\n", "\\n") << "\""; }
 
     class PingAnswers : public ::testing::TestWithParam<PingCase> {};
 
@@ -143,6 +144,7 @@ namespace
     }
 
     struct OfflineCase { bool answerOk; std::optional<int> exitCode; };
+    void PrintTo (const OfflineCase& c, std::ostream* os) { *os << (c.answerOk ? "ok" : "cancel"); }
 
     class OfflineStart : public ::testing::TestWithParam<OfflineCase> {};
 

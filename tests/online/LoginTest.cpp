@@ -12,6 +12,7 @@
 namespace
 {
     struct TruthCase { juce::var member; bool isTrue; };
+    void PrintTo (const TruthCase& c, std::ostream* os) { *os << c.member.toString() << (c.isTrue ? " is true" : " is false"); }
 
     class MemberTruth : public ::testing::TestWithParam<TruthCase> {};
 
@@ -35,6 +36,7 @@ namespace
     }
 
     struct LevelCase { const char* body; int level; };
+    void PrintTo (const LevelCase& c, std::ostream* os) { *os << "level " << c.level << " from " << c.body; }
 
     class LevelDerivation : public ::testing::TestWithParam<LevelCase> {};
 
@@ -50,6 +52,7 @@ namespace
         LevelCase { "not json", 0 }));
 
     struct StatusTextCase { int level; const char* text; };
+    void PrintTo (const StatusTextCase& c, std::ostream* os) { *os << "level " << c.level; }
 
     class StatusTexts : public ::testing::TestWithParam<StatusTextCase> {};
 

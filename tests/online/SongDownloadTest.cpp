@@ -45,6 +45,7 @@ namespace
     }
 
     struct FileNameCase { const char* name; bool plain; };
+    void PrintTo (const FileNameCase& c, std::ostream* os) { *os << "\"" << c.name << "\""; }
 
     class PlainFileNames : public ::testing::TestWithParam<FileNameCase> {};
 
