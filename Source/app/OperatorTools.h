@@ -1,7 +1,7 @@
 #pragma once
 #include "import/ImportPrompts.h"
-#include "library/SongFileMaintenance.h"
-#include "library/SongFilePrompts.h"
+#include "import/SongFileMaintenance.h"
+#include "import/SongFilePrompts.h"
 #include "online/SongUploadService.h"
 #include "song/SongFileWriter.h"
 

@@ -1,7 +1,7 @@
 #include "SongFileMaintenance.h"
 #include "base/PlayerLog.h"
 #include "engine/MovieFile.h"
-#include "import/SongMovieAssembly.h"
+#include "SongMovieAssembly.h"
 #include "online/SongFileNames.h"
 #include "online/UserState.h"
 #include "song/SongFileText.h"

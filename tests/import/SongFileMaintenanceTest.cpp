@@ -3,7 +3,7 @@
 #include "app/StartupFiles.h"
 #include "engine/MovieFile.h"
 #include "import/SongMovieAssembly.h"
-#include "library/SongFileMaintenance.h"
+#include "import/SongFileMaintenance.h"
 #include "song/SongFileText.h"
 
 namespace

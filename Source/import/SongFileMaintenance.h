@@ -1,6 +1,6 @@
 #pragma once
 #include "SongFilePrompts.h"
-#include "SongLibrary.h"
+#include "library/SongLibrary.h"
 
 /** Converting a song's AAC movie to uncompressed WAV audio and deleting a song's files, with their
     questions, progress window and result boxes. A song's old files are only ever removed once its
