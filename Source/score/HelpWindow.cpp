@@ -68,6 +68,11 @@ HelpDocumentWindow::~HelpDocumentWindow()
         content->removeChildComponent (web.get());
 }
 
+juce::WebBrowserComponent& HelpDocumentWindow::browser()
+{
+    return *web;
+}
+
 void HelpDocumentWindow::closeButtonPressed()
 {
     setVisible (false);

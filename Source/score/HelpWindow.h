@@ -24,7 +24,7 @@ public:
     /** Hands an outside address to the system; replaced by tests. */
     std::function<void (const juce::String&)> openOutside;
 
-    juce::WebBrowserComponent& browser() { return *web; }
+    juce::WebBrowserComponent& browser();
 
 private:
     class Browser;

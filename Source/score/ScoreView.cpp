@@ -125,8 +125,6 @@ void ScoreView::resized()
         showScore (scoreState().gShownScoreLoc, scoreState().gShownScoreFile);
 }
 
-void ScoreView::paint (juce::Graphics&) {}
-
 //==============================================================================
 void ScoreView::setView (int viewMode)
 {

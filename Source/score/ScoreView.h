@@ -90,7 +90,6 @@ public:
     juce::Viewport& viewport() { return simpleViewport; }
 
     void resized() override;
-    void paint (juce::Graphics&) override;
 
 private:
     enum class Clicked { scoreTab, part, tutorials, tutorialBrowse, tutorialLinks, scoreBrowse };

@@ -4,22 +4,10 @@
 #include "song/SectionModelData.h"
 #include "online/LocalSongService.h"
 #include "support/TestHome.h"
+#include "score/ScoreFixtures.h"
 
 namespace
 {
-    /** The free demo song's score parts as its song file names them. */
-    SectionModelData freeSongScore()
-    {
-        SectionModelData song;
-        song.appendSection (0, 4, "Intro");
-        song.appendSection (4, 8, "Verse");
-        song.appendSection (8, 12, "Chorus");
-        song.chapScorePartName.addArray ({ "Guitar", "Bass" });
-        song.stemPosArray.push_back ({ { 0, 450, 1000 }, { "score_sqzm0089_guitar_1.png", "score_sqzm0089_guitar_1.png", "score_sqzm0089_guitar_2.png" } });
-        song.stemPosArray.push_back ({ { 0, 300, 650 }, { "score_sqzm0089_bass_1.png", "score_sqzm0089_bass_1.png", "score_sqzm0089_bass_1.png" } });
-        return song;
-    }
-
     class ScoreDownloaderTest : public ::testing::Test
     {
     protected:
@@ -38,7 +26,7 @@ namespace
 
     TEST_F (ScoreDownloaderTest, MissingPagesArriveByteIdenticalEachOnce)
     {
-        const auto report = downloader().downloadMissing (freeSongScore(), true);
+        const auto report = downloader().downloadMissing (freeDemoSongWithScore(), true);
         EXPECT_EQ (report.downloaded, juce::StringArray ({ "score_sqzm0089_guitar_1.png", "score_sqzm0089_guitar_2.png",
                                                            "score_sqzm0089_bass_1.png" }));
         EXPECT_TRUE (report.failed.isEmpty());
@@ -51,7 +39,7 @@ namespace
             EXPECT_EQ (got, sent) << name;
         }
         // Present pages are not fetched again.
-        EXPECT_TRUE (downloader().downloadMissing (freeSongScore(), true).downloaded.isEmpty());
+        EXPECT_TRUE (downloader().downloadMissing (freeDemoSongWithScore(), true).downloaded.isEmpty());
     }
 
     TEST_F (ScoreDownloaderTest, ATraversalNameOrAMissingPageWritesNothing)
@@ -80,7 +68,7 @@ namespace
 
     TEST_F (ScoreDownloaderTest, NothingIsFetchedOffline)
     {
-        const auto report = downloader().downloadMissing (freeSongScore(), false);
+        const auto report = downloader().downloadMissing (freeDemoSongWithScore(), false);
         EXPECT_TRUE (report.downloaded.isEmpty());
         EXPECT_TRUE (report.failed.isEmpty());
         EXPECT_TRUE (songs.findChildFiles (juce::File::findFiles, false).isEmpty());
@@ -88,7 +76,7 @@ namespace
 
     TEST (ScoreDownloaderNames, EachNameOnceInOrderOfFirstUse)
     {
-        EXPECT_EQ (ScoreDownloader::namesUsedBy (freeSongScore()),
+        EXPECT_EQ (ScoreDownloader::namesUsedBy (freeDemoSongWithScore()),
                    juce::StringArray ({ "score_sqzm0089_guitar_1.png", "score_sqzm0089_guitar_2.png", "score_sqzm0089_bass_1.png" }));
     }
 
