@@ -51,32 +51,56 @@ namespace
         juce::PropertiesFile* settings() override { return props; }
     };
 
+    /** One score view for every test, as the window has one for the whole run: destroying an
+        embedded browser while its child process is still starting can wait for ever, so the view
+        is left to end with the test process. */
+    TestScoreHost& sharedHost()
+    {
+        static TestScoreHost host;
+        return host;
+    }
+
+    ScoreView& sharedView()
+    {
+        static auto* view = []
+        {
+            setenv ("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+            auto* v = new ScoreView (sharedHost(), AppFolders::getSongsFolder(), DeploymentConfig::storageBase());
+            v->setBounds (0, 0, 1005, 580);
+            v->addToDesktop (0);
+            v->setVisible (true);
+            return v;
+        }();
+        return *view;
+    }
+
     class ScoreViewTest : public ::testing::Test
     {
     protected:
-        static void SetUpTestSuite() { setenv ("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1); }
-
         void SetUp() override
         {
             scoreState().reset();
             playerState().reset();
             userState().gHaveNetworkConnection = true;
+            host.song = freeDemoSongWithScore();
+            host.setListId = host.linkId = freeSongId;
             host.props = SettingsStore::open (properties);
             for (auto& file : songs.findChildFiles (juce::File::findFiles, false, "score_*"))
                 file.deleteFile();
             host.props->removeValue ("userTutorialUrl_" + juce::String (freeSongId));
 
-            view = std::make_unique<ScoreView> (host, songs, DeploymentConfig::storageBase());
+            view->songLoaded();
             view->showNoPositionDataMessage = [this] { ++sorryShown; };
-            view->setBounds (0, 0, 1005, 580);
-            view->addToDesktop (0);
-            view->setVisible (true);
             view->browser().onPageLoaded = [this] (const juce::String& url) { loaded.add (url); };
         }
 
         void TearDown() override
         {
-            view = nullptr;
+            view->browser().onPageLoaded = nullptr;
+            view->showNoPositionDataMessage = nullptr;
+            view->onScorePositionShown = nullptr;
+            view->onScoreFileDropped = nullptr;
+            host.props = nullptr;
             scoreState().reset();
             playerState().reset();
         }
@@ -86,7 +110,8 @@ namespace
         {
             userState().gAuthUrl = DeploymentConfig::defaultLoginEndpoint();
             LoginService login (*host.props, credentials, prompts);
-            ASSERT_GE (login.doUserLogin (user, password, false), 0) << user;
+            userState().gUserLevel = login.doUserLogin (user, password, false);
+            ASSERT_GE (userState().gUserLevel, 0) << user;
             ASSERT_TRUE (RemoteSongList::fetchSongList (prompts));
         }
 
@@ -107,10 +132,10 @@ namespace
         OnlineTestState online;
         juce::File songs = AppFolders::getSongsFolder();
         juce::ApplicationProperties properties;
-        TestScoreHost host;
+        TestScoreHost& host = sharedHost();
         InMemoryCredentialStore credentials;
         RecordingPrompts prompts;
-        std::unique_ptr<ScoreView> view;
+        ScoreView* view = &sharedView();
         juce::StringArray loaded;
         int sorryShown = 0;
     };
@@ -346,7 +371,8 @@ namespace
         const auto songs = AppFolders::getSongsFolder();
         songs.getChildFile ("help.html").replaceWithText ("<html>a foreign guide</html>");
 
-        HelpWindow help ("Quorvane", songs);
+        // Left to end with the process, like the score view above.
+        auto& help = *new HelpWindow ("Quorvane", songs);
         EXPECT_EQ (help.window(), nullptr);
         auto& first = help.show();
         juce::StringArray loaded;
@@ -368,18 +394,15 @@ namespace
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
             helpWindows += dynamic_cast<HelpDocumentWindow*> (juce::Desktop::getInstance().getComponent (i)) != nullptr ? 1 : 0;
         EXPECT_EQ (helpWindows, 1);
-    }
 
-    TEST (HelpWindowTest, LinksOutOfTheGuideGoToTheSystemBrowser)
-    {
-        setenv ("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
-        HelpWindow help ("Quorvane", AppFolders::getSongsFolder());
-        auto& window = help.show();
+        // Links out of the guide go to the system's browser; the guide's own sections stay.
         juce::StringArray outside;
-        window.openOutside = [&] (const juce::String& url) { outside.add (url); };
-        EXPECT_FALSE (window.browser().pageAboutToLoad ("https://example.org/forum"));
-        EXPECT_FALSE (window.browser().pageAboutToLoad ("file:///etc/passwd"));
-        EXPECT_TRUE (window.browser().pageAboutToLoad (window.helpAddress() + "#mixer"));
+        second.openOutside = [&] (const juce::String& url) { outside.add (url); };
+        EXPECT_FALSE (second.browser().pageAboutToLoad ("https://example.org/forum"));
+        EXPECT_FALSE (second.browser().pageAboutToLoad ("file:///etc/passwd"));
+        EXPECT_TRUE (second.browser().pageAboutToLoad (second.helpAddress() + "#mixer"));
         EXPECT_EQ (outside, juce::StringArray ({ "https://example.org/forum" }));
+        first.onPageLoaded = nullptr;
+        second.setVisible (false);
     }
 }
