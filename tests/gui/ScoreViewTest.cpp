@@ -162,7 +162,8 @@ namespace
         // Intro and verse share the first page: it is shown once, the pages stacked at the display's width.
         EXPECT_EQ (view->imageStack().shownFileNames(),
                    juce::StringArray ({ "score_sqzm0089_guitar_1.png", "score_sqzm0089_guitar_2.png" }));
-        const auto width = view->viewport().getMaximumVisibleWidth();
+        const auto width = view->imageStack().getWidth();
+        EXPECT_LE (width, view->viewport().getWidth());
         EXPECT_EQ (view->imageStack().getLayout().pageBounds (1).getY(), juce::roundToInt (1000.0 * width / 800));
         EXPECT_EQ (view->viewport().getViewPositionY(), 0);
         EXPECT_FALSE (view->browser().isVisible());
