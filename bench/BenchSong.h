@@ -1,6 +1,7 @@
 #pragma once
 // The synthetic 14-stem, 240-second, 44.1 kHz stereo song the benchmarks share,
 // and the timing and reporting helpers they use against reference programs.
+#include "engine/SongCodec.h"
 #include <juce_core/juce_core.h>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -30,6 +31,9 @@ namespace BenchSong
         double wall = 0, cpu = 0;
     };
     Timing measure (int who, const std::function<void()>& work);
+
+    /** The ffmpeg command that encodes all stems into one movie with our codec settings. */
+    juce::String ffmpegBuildCommand (SongCodec codec, const juce::File& out);
 
     /** Runs a shell command; throws when it fails. */
     void runCommand (const juce::String& command);

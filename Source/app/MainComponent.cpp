@@ -61,7 +61,6 @@ MainComponent::MainComponent()
     buildDispatcher();
     setWantsKeyboardFocus (true);
     addKeyListener (this);
-    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     library->initSongLib();
     library->getSetList().updateTotalTime();
@@ -85,7 +84,6 @@ MainComponent::MainComponent()
 
 MainComponent::~MainComponent()
 {
-    juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeKeyListener (this);
     songDownloads.reset();   // stops a running download before the library goes away
     library.reset();
@@ -706,22 +704,6 @@ void MainComponent::skinColoursChanged()
     songTitleLabel->setColour (juce::Label::outlineColourId, gCol (55));
     library->getLibraryTable().applySkinColour();
     library->getSetListTable().applySkinColour();
-    repaint();
-}
-
-// Without a compositor the X server leaves the area under one of our own closed windows to be
-// redrawn by us, and the framework's expose handling misses it when the window was its own
-// (modal alert, version box, drag image): repaint when the keys or the drag come back.
-void MainComponent::globalFocusChanged (juce::Component* focused)
-{
-    const bool inThisWindow = focused != nullptr && focused->getTopLevelComponent() == getTopLevelComponent();
-    if (inThisWindow && focusWasElsewhere)
-        repaint();
-    focusWasElsewhere = focused != nullptr && ! inThisWindow;
-}
-
-void MainComponent::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
-{
     repaint();
 }
 

@@ -27,6 +27,7 @@
 #include "player/PlayerController.h"
 #include "player/QuickTimeWindowWithFileBrowser3.h"
 #include "player/SectionGridComponent.h"
+#include "ui/ClosedWindowRepainter.h"
 #include "ui/CustomLookAndFeel.h"
 #include "ui/SpringLoadedMenuButton.h"
 
@@ -40,7 +41,6 @@ class MainComponent : public juce::Component,
                       public juce::ChangeListener,
                       public juce::DragAndDropContainer,
                       public juce::KeyListener,
-                      private juce::FocusChangeListener,
                       private KeyboardControlActions::Window,
                       private LoginView
 {
@@ -89,9 +89,6 @@ public:
     void sliderValueChanged (juce::Slider*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
-    /** A dragged row's image window is gone: repaint what it covered. */
-    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
-
     using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
 
@@ -123,8 +120,6 @@ private:
     void publishNewSongs();
     void saveSongMix();
     bool mayPlayCurrentSong();
-
-    void globalFocusChanged (juce::Component* focused) override;
 
     // KeyboardControlActions::Window
     bool isSectionGridVisible() override;
@@ -237,8 +232,8 @@ private:
     std::unique_ptr<SongDownloadService> songDownloads;   ///< needs the settings: made once they are open
 
     ButtonDispatcher dispatcher;
-    bool plainBackground = false;
-    bool focusWasElsewhere = false;   ///< one of our own windows (an alert, the version box) had the keys   ///< the time calculator's state: background only
+    bool plainBackground = false;   ///< the time calculator's state: background only
+    ClosedWindowRepainter closedWindowRepainter { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

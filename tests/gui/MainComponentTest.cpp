@@ -100,7 +100,7 @@ TEST_F (MainWindow, MenuButtonsCarryTheirNamesAndTexts)
     const std::pair<const char*, const char*> buttons[] {
         { "player button", "Player" }, { "library button", "Library" }, { "score button", "Score/Tab" },
         { "score button", "Tutorials" }, { "tuner button", "Tuner" }, { "help button", "Help" },
-        { "convert button", "Wav" }, { "settings button", "Settings" }, { "feedback button", "Feedback" },
+        { "convert button", "Wav" }, { "settings button", "Login" }, { "feedback button", "Feedback" },
         { "switch songlist button", "Switch Song List" }, { "upload button", "Upload to S3" },
         { "publish song list button", "Publish New Songs" }, { "reset and quit button", "Reset" },
         { "video button", "Video" }, { "btn2", "switch view" }, { "btn3", "fixed window" },
@@ -363,6 +363,7 @@ TEST_F (MainWindow, TheSaveMixButtonKeepsTheSelectedSongsMixUnderItsId)
 
 TEST_F (MainWindow, SpaceFromTheKeyboardPlaysTheSelectedSong)
 {
+    userState().gUserLevel = 1;   // the demo song is not free
     auto& setList = main->getLibrary().getSetList();
     ASSERT_TRUE (setList.addSong (writeDemoSong (home.songsFolder()).getFullPathName()));
     setList.selectRow (0);
@@ -387,6 +388,7 @@ TEST_F (MainWindow, NextSongSelectsTheFollowingSetListRow)
 //==============================================================================
 TEST_F (MainWindow, ThePlayButtonShowsPauseWhilePlayingAndPlayOtherwise)
 {
+    userState().gUserLevel = 1;   // the demo song is not free
     auto& setList = main->getLibrary().getSetList();
     ASSERT_TRUE (setList.addSong (writeDemoSong (home.songsFolder()).getFullPathName()));
     setList.selectRow (0);
@@ -425,7 +427,7 @@ TEST_F (MainWindow, TheRepeatButtonAlwaysShowsLoopMode)
     EXPECT_FALSE (playerState().gLoopMode);
     EXPECT_FALSE (repeat.getToggleState());
 
-    main->keyPressed (juce::KeyPress ('l'), main.get());
+    main->keyPressed (juce::KeyPress ('l', {}, 'l'), main.get());
     EXPECT_EQ (repeat.getToggleState(), playerState().gLoopMode);
     EXPECT_TRUE (repeat.getToggleState());
     click ("repeatButton");

@@ -46,8 +46,30 @@ namespace
         LocalSongService service;
         RecordingPrompts prompts;
 
-        void SetUp() override { ASSERT_TRUE (service.isRunning()); }
+        void SetUp() override
+        {
+            ASSERT_TRUE (service.isRunning());
+            unsetenv ("QV_LOGIN_URL");   // no operator setting unless a test makes one
+        }
     };
+
+    TEST_F (ConnectivityAgainstService, LoginEndpointSetByTheOperatorWinsOverTheDocuments)
+    {
+        setenv ("QV_LOGIN_URL", "https://login.operator.example/api", 1);
+        service.writeBucketFile ("zorlplayer_control.json", R"({"auth_url": "http://elsewhere.example/login"})");
+        ConnectivityCheck::runAtStartup (prompts);
+        EXPECT_EQ (userState().gAuthUrl, "https://login.operator.example/api");
+    }
+
+    TEST_F (ConnectivityAgainstService, DocumentsLoginEndpointThatIsNotHttpIsRefused)
+    {
+        for (auto* address : { "file:///etc/passwd", "ftp://h/login", "javascript:alert(1)" })
+        {
+            service.writeBucketFile ("zorlplayer_control.json", juce::String (R"({"auth_url": ")") + address + R"("})");
+            ConnectivityCheck::runAtStartup (prompts);
+            EXPECT_EQ (userState().gAuthUrl, DeploymentConfig::defaultLoginEndpoint()) << address;
+        }
+    }
 
     TEST_F (ConnectivityAgainstService, PingServerReadsThePingFile)
     {

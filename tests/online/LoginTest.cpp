@@ -133,6 +133,35 @@ namespace
         }
     }
 
+    TEST_F (LoginAgainstService, LogNamesTheEndpointAndLevelButNeitherPasswordNorEmail)
+    {
+        const auto logFolder = home.path().getChildFile ("logs");
+        PlayerLog::create (logFolder, juce::Time::getCurrentTime());
+        EXPECT_EQ (login->doUserLogin ("demo-pro", "pro-demo-pw", false), 2);
+        PlayerLog::shutdown();
+
+        const auto log = logFolder.findChildFiles (juce::File::findFiles, false)[0].loadFileAsString();
+        EXPECT_TRUE (log.contains ("login request to " + service.address() + "api/login")) << log;
+        EXPECT_TRUE (log.contains ("level = 2"));
+        EXPECT_FALSE (log.contains ("@localhost"));
+        EXPECT_FALSE (log.contains ("email"));
+        EXPECT_FALSE (log.contains ("pro-demo-pw"));
+    }
+
+    TEST_F (LoginAgainstService, EndpointThatIsNotHttpIsNeverAsked)
+    {
+        // A local file holding a welcome answer: read as the login service, it would log anyone in.
+        const auto answer = home.path().getChildFile ("answer.json");
+        answer.replaceWithText (R"({"status": "ok", "lev2": true})");
+        for (auto endpoint : { juce::URL (answer).toString (false), juce::String ("ftp://127.0.0.1/login"), juce::String() })
+        {
+            userState().gAuthUrl = endpoint;
+            EXPECT_EQ (login->doUserLogin ("u", "p", false), -3) << endpoint;
+        }
+        EXPECT_TRUE (prompts.alerts.empty());
+        EXPECT_EQ (loggedInCalls, 0);
+    }
+
     TEST_F (LoginAgainstService, StatusOkInAnyCaseSucceedsAndLongerWordsFail)
     {
         answerWith (R"({"status":"OK","lev1":true})");
