@@ -4,6 +4,7 @@
 //
 //   node server.js --data DIR [--port N] [--port-file FILE] [--throttle KB]
 //
+// /web/song-score-links/?songid=, /web/song-tutorial-links/?songid=  a song's link pages
 // DIR/bucket/        files served at /bucket/<name>; in *.json files "{{service}}" reads as
 //                    this server's own address (so the control document can name the login endpoint)
 // DIR/accounts.json  accounts with salted password hashes (made from the demo accounts when missing)
@@ -144,9 +145,32 @@ function serveDownloadLog(res, query) {
   send(res, 200, 'text/plain', 'ok');
 }
 
-function serveWebPage(res, pathname) {
-  send(res, 200, 'text/html', '<html><body><h1>Quorvane song service</h1><p>' +
-       pathname.replace(/[<>&"]/g, '') + '</p></body></html>');
+function escapeHtml(text) {
+  return String(text).replace(/[<>&"']/g, (c) => `&#${c.charCodeAt(0)};`);
+}
+
+function page(title, body) {
+  return `<!DOCTYPE html><html><head><meta charset="utf-8"><title>${escapeHtml(title)}</title></head>` +
+         `<body><h1>${escapeHtml(title)}</h1>${body}</body></html>`;
+}
+
+// The score and tutorial link pages of a song: links to pages of this service only.
+function linksPage(kind, songId) {
+  const base = `/web/${kind}/${encodeURIComponent(songId)}`;
+  const items = kind === 'score'
+    ? [['chord-chart', 'Chord chart'], ['lead-sheet', 'Lead sheet']]
+    : [['groove', 'Playing the groove'], ['changes', 'The chord changes'], ['ending', 'The ending']];
+  const list = items.map(([slug, text]) => `<li><a href="${base}/${slug}">${escapeHtml(text)}</a></li>`).join('');
+  return page(`${kind === 'score' ? 'Score links' : 'Tutorials'} for ${songId}`, `<ul>${list}</ul>`);
+}
+
+function serveWebPage(res, pathname, query) {
+  const songId = query.get('songid') || '';
+  if (pathname === '/web/song-score-links/')
+    return send(res, 200, 'text/html', linksPage('score', songId));
+  if (pathname === '/web/song-tutorial-links/')
+    return send(res, 200, 'text/html', linksPage('tutorial', songId));
+  send(res, 200, 'text/html', page('Quorvane song service', `<p>${escapeHtml(pathname)}</p>`));
 }
 
 const server = http.createServer((req, res) => {
@@ -163,7 +187,7 @@ const server = http.createServer((req, res) => {
   if (pathname === '/api/downloadlog')
     return serveDownloadLog(res, url.searchParams);
   if (pathname.startsWith('/web/'))
-    return serveWebPage(res, pathname);
+    return serveWebPage(res, pathname, url.searchParams);
   send(res, 404, 'text/plain', 'not found');
 });
 

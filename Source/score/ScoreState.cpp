@@ -1,0 +1,7 @@
+#include "ScoreState.h"
+
+ScoreState& scoreState()
+{
+    static ScoreState state;
+    return state;
+}
