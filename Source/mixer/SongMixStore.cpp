@@ -120,8 +120,10 @@ void SongMixStore::resetStems()
 
 void SongMixStore::resetMix()
 {
-    rateAndPitch.resetWithinMix();
+    // Pitch first, then the stems, then the rate (which may restart a playing movie).
+    const bool wasPlaying = rateAndPitch.resetPitchForMix();
     resetStems();
+    rateAndPitch.resetRateForMix (wasPlaying);
 }
 
 void SongMixStore::resetSongButtonMix()

@@ -64,6 +64,11 @@ void RateAndPitch::stepPitch (int delta)
 
 void RateAndPitch::resetWithinMix()
 {
+    resetRateForMix (resetPitchForMix());
+}
+
+bool RateAndPitch::resetPitchForMix()
+{
     auto& s = playerState();
     s.gPitchValue = 0;
     s.gRateValue = 20;
@@ -77,7 +82,12 @@ void RateAndPitch::resetWithinMix()
         player->avControlSetPitch (0.0f);
         s.gAvControlSetPitchValue = 0;
     }
+    return wasPlaying;
+}
 
+void RateAndPitch::resetRateForMix (bool wasPlaying)
+{
+    auto& s = playerState();
     showRate (1.0);
     if (wasPlaying && hasMovie())
     {

@@ -27,6 +27,10 @@ public:
 
     /** Rate and pitch back to normal; while playing, re-applies the rate and playback. */
     void resetWithinMix();
+    /** The mix reset's first half: counters to neutral and pitch 0 applied; whether the movie was playing. */
+    bool resetPitchForMix();
+    /** The mix reset's last half, after the stems: rate 1.0, applied to a movie that was playing. */
+    void resetRateForMix (bool wasPlaying);
 
     /** Resuming from pause or restarting after a solo change: the rate from the counter. */
     void reapplyRateFromCounter();
