@@ -60,18 +60,37 @@ void ControlCanvas::scaleFontOf (juce::Label& label, float designHeight, bool bo
     labelFonts.push_back ({ &label, designHeight, bold });
 }
 
+namespace
+{
+    bool matches (juce::Component& c, const juce::String& name, const juce::String& text)
+    {
+        if (c.getName() != name)
+            return false;
+        if (text.isEmpty())
+            return true;
+        auto* button = dynamic_cast<juce::Button*> (&c);
+        return button != nullptr && button->getButtonText() == text;
+    }
+
+    juce::Component* findIn (juce::Component& parent, const juce::String& name, const juce::String& text, bool deep)
+    {
+        for (auto* child : parent.getChildren())
+            if (matches (*child, name, text))
+                return child;
+        if (deep)
+            for (auto* child : parent.getChildren())
+                if (auto* found = findIn (*child, name, text, true))
+                    return found;
+        return nullptr;
+    }
+}
+
 juce::Component* ControlCanvas::find (const juce::String& name, const juce::String& text) const
 {
-    for (auto* child : parent.getChildren())
-    {
-        if (child->getName() != name)
-            continue;
-        if (text.isEmpty())
-            return child;
-        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
-            return child;
-    }
-    return nullptr;
+    // The main component's own children first; then the controls of views that are components themselves.
+    if (auto* child = findIn (parent, name, text, false))
+        return child;
+    return findIn (parent, name, text, true);
 }
 
 void ControlCanvas::scaleFonts (int height)

@@ -49,7 +49,7 @@ public:
     /** A label whose font follows the window's scale. */
     void scaleFontOf (juce::Label& label, float designHeight, bool bold = false);
 
-    /** A direct child of the main component by name and, for shared names, its button text. */
+    /** A control of the main window by name and, for shared names, its button text. */
     juce::Component* find (const juce::String& name, const juce::String& text = {}) const;
     juce::Component& named (const juce::String& name) const { return *find (name); }
 

@@ -256,7 +256,11 @@ void MainComponent::buildPlayer()
     playerView->buildCountIn();
     canvas.addLabel ("version label", "v4.0.0");
 
-    scoreView = std::make_unique<ScoreViewControls> (canvas);
+    scoreView = std::make_unique<ScoreViewControls> (canvas, ScoreViewControls::Song {
+        [this] () -> SectionModelData& { return sectionGrid->getModel(); },
+        [this] { return libraryWiring->getCurrentSongId(); },
+        [this] { return selectedLibrarySongId(); },
+        [this] { return props; } });
     songListEditor = std::make_unique<SongListEditor> (canvas);
 }
 
@@ -281,7 +285,11 @@ void MainComponent::buildMixer()
     keyActions = std::make_unique<KeyboardControlActions> (*playerController, *qtComponent1, *stemMixer,
                                                            *floatingVideo, static_cast<KeyboardControlActions::Window&> (*this));
     keyboard = std::make_unique<KeyboardControl> (*keyActions);
-    playerController->getNavigator().onServiceMeters = [this] { stemMixer->updateMeters(); };
+    playerController->getNavigator().onServiceMeters = [this]
+    {
+        stemMixer->updateMeters();
+        scoreView->getScoreView().followPlayback (qtComponent1->getPosition (2));
+    };
 }
 
 void MainComponent::buildLibrary()
@@ -333,6 +341,7 @@ void MainComponent::openLogin()
             library->getSetList().set_playlist();
         }
         library->initSongLib();
+        scoreView->getScoreView().refreshPartButtons();
     };
 }
 
@@ -454,8 +463,8 @@ std::vector<ButtonDispatcher::Row> MainComponent::dispatchRows()
         { pitchUpButton,       [&rate] { rate.higher(); } },
         { repeatButton,        [&transport] { transport.repeatClicked(); } },
         { playerButton,        [this] { showPlayerView(); } },
-        { scoreButton,         [this] { selectView (View::scoreView); } },
-        { tutorialsButton,     [this] { selectView (View::tutorialsView); } },
+        { scoreButton,         [this] { selectView (View::scoreView); scoreView->getScoreView().showScoreTab(); } },
+        { tutorialsButton,     [this] { selectView (View::tutorialsView); scoreView->getScoreView().showTutorials(); } },
         { tunerButton,         [this] { selectView (View::tunerView); } },
         { pv.bandButton,       [this] { selectView (View::bandView); } },
         { pv.setlistButton,    [this] { selectView (View::setListView); } } };
@@ -470,7 +479,7 @@ std::vector<ButtonDispatcher::Row> MainComponent::dispatchRows()
         { songListEditor->showSet1Button, [this] { showTimeCalculator(); } },
         { songListEditor->showSet2Button, [this] { showViewControls(); } },
         { feedbackButton,      [this] { showFeedback(); } },
-        { helpButton,          [this] { selectView (View::helpView); } },
+        { helpButton,          [this] { selectView (View::helpView); scoreView->showHelp(); } },
         { stopButton,          [&transport] { transport.stopButtonClicked(); } },
         { playButton,          [&transport] { transport.playButtonClicked(); } },
         { resetAndQuitButton,  [this] { confirmReset(); } },
@@ -600,6 +609,7 @@ bool MainComponent::loadSong (const juce::File& songDataFile, bool reportFailure
     playerController->getTransport().resetCurrentSong();
     playerHost->setTimeBarSections (model.startTime, model.stopTime, model.chapName, model.maxIndex);
     updateRateAndPitchDisplays();
+    scoreView->getScoreView().songLoaded();
     return true;
 }
 
@@ -625,6 +635,13 @@ void MainComponent::updateRateAndPitchDisplays()
     auto& rate = playerController->getRateAndPitch();
     rateDisplay->setText (rate.getRateText(), juce::dontSendNotification);
     pitchDisplay->setText (rate.getPitchText(), juce::dontSendNotification);
+}
+
+juce::String MainComponent::selectedLibrarySongId() const
+{
+    auto& model = library->getLibraryModel();
+    const int row = library->getLibraryTable().getSelectedRow();
+    return model.isValidRow (row) ? model.getRow (row).songId : juce::String();
 }
 
 bool MainComponent::mayPlayCurrentSong()
@@ -813,6 +830,7 @@ void MainComponent::showUserLevel (int level)
 {
     setMenuBarForLevel (level);
     loginButtonController->showLevel (level);
+    scoreView->getScoreView().refreshPartButtons();
 }
 
 void MainComponent::setLoginCaption (const juce::String& caption)

@@ -124,6 +124,7 @@ private:
     bool isSongToolView() const;
     void saveSongMix();
     bool mayPlayCurrentSong();
+    juce::String selectedLibrarySongId() const;
 
     // KeyboardControlActions::Window
     bool isSectionGridVisible() override;

@@ -1,4 +1,7 @@
 #include "ScoreViewControls.h"
+#include "base/AppFolders.h"
+#include "base/AppShellState.h"
+#include "online/DeploymentConfig.h"
 
 namespace
 {
@@ -8,48 +11,47 @@ namespace
                                            "Get Scroll Pos", "Set Scroll Pos", "Reset List" };
 }
 
-ScoreViewControls::ScoreViewControls (ControlCanvas& canvasToUse) : canvas (canvasToUse)
+ScoreViewControls::ScoreViewControls (ControlCanvas& canvasToUse, Song songToUse)
+    : canvas (canvasToUse), song (std::move (songToUse)),
+      scoreView (*this, AppFolders::getSongsFolder(), DeploymentConfig::storageBase()),
+      helpWindow (JUCE_APPLICATION_NAME_STRING " 4.0.0", AppFolders::getSongsFolder())
 {
-    autoscrollButton = &canvas.addMenuButton ("autoscroll button", "AutoScroll:off - click to enable");
+    // Only its own controls take clicks: the time bar under its top edge stays usable.
+    scoreView.setInterceptsMouseClicks (false, true);
+    canvas.addChild (scoreView);
+
     canvas.addMenuButton ("annotation button", "Annotation");
     canvas.addMenuButton ("custom score", "Browse");
     canvas.addMenuButton ("score links", "Links");
-    customTutorialButton = &canvas.addMenuButton ("custom tutorial", "Browse");
-    tutorialLinksButton = &canvas.addMenuButton ("tutorial links", "Links");
     canvas.addMenuButton ("image score", "Image");
-    scoreUrlField = &canvas.addEditor ("score url");
-    canvas.addTextButton ("Go", "click here to go to url").setTooltip ("click here to go to url");
-    canvas.addTextButton ("Save", "click here to save current url").setTooltip ("click here to save current url");
     for (auto* text : markingTools)
         canvas.addMenuButton (text, text);
     canvas.addEditor ("scroll position");
     imageChooser = &canvas.add (std::make_unique<juce::ComboBox> ("score image chooser"));
 }
 
+juce::String ScoreViewControls::linkSongId()
+{
+    return appShell().gLibraryActive ? song.librarySongId() : song.setListSongId();
+}
+
 void ScoreViewControls::registerAndPlace()
 {
-    auto& views = canvas.views;
-    views.add (*autoscrollButton, Group::scoreViews);
-    views.add (*customTutorialButton, Group::tutorialViews);
-    views.add (*tutorialLinksButton, Group::tutorialViews);
-    for (auto* c : { (juce::Component*) scoreUrlField, &canvas.named ("Go"), &canvas.named ("Save") })
-        views.add (*c, Group::urlViews);
+    canvas.views.add (scoreView, Group::scoreViews);
+    canvas.layout.place (scoreView, ScoreView::designArea);
 
-    // Shown by the score-marking mode and the score browser, not by a view change.
+    // Shown by the score-marking mode, not by a view change.
     for (auto* name : { "annotation button", "custom score", "score links", "image score" })
-        views.add (canvas.named (name), Group::never);
+        canvas.views.add (canvas.named (name), Group::never);
     for (auto* name : markingTools)
-        views.add (canvas.named (name), Group::never);
-    views.add (canvas.named ("scroll position"), Group::never);
-    views.add (*imageChooser, Group::never);
+        canvas.views.add (canvas.named (name), Group::never);
+    canvas.views.add (canvas.named ("scroll position"), Group::never);
+    canvas.views.add (*imageChooser, Group::never);
+}
 
-    auto& layout = canvas.layout;
-    layout.place (*autoscrollButton, { 140, 186, 300, 30 });
-    layout.place (*customTutorialButton, { 460, 186, 100, 30 });
-    layout.place (*tutorialLinksButton, { 570, 186, 100, 30 });
-    layout.place (*scoreUrlField, { 140, 224, 780, 26 });
-    layout.place (canvas.named ("Go"), { 930, 224, 60, 26 });
-    layout.place (canvas.named ("Save"), { 1000, 224, 60, 26 });
+void ScoreViewControls::showHelp()
+{
+    helpWindow.show();
 }
 
 void ScoreViewControls::showScoreMarkControls (bool shown)

@@ -81,7 +81,15 @@ void HelpDocumentWindow::closeButtonPressed()
 //==============================================================================
 HelpWindow::HelpWindow (juce::String t, juce::File folder) : title (std::move (t)), songsFolder (std::move (folder)) {}
 
-HelpWindow::~HelpWindow() = default;
+HelpWindow::~HelpWindow()
+{
+    if (helpWindow == nullptr)
+        return;
+    // As with the score view: the browser inside may wait for ever on a helper process still
+    // starting, so the window is hidden and left to the end of the process.
+    helpWindow->setVisible (false);
+    juce::ignoreUnused (helpWindow.release());
+}
 
 HelpDocumentWindow& HelpWindow::show()
 {

@@ -35,8 +35,7 @@ namespace
 }
 
 ScoreView::ScoreView (ScoreViewHost& h, juce::File folder, juce::String base)
-    : host (h), songsFolder (std::move (folder)), storageBase (std::move (base)),
-      web (std::make_unique<ScoreWebBrowserComponent> (songsFolder))
+    : host (h), songsFolder (std::move (folder)), storageBase (std::move (base))
 {
     setName ("score view");
     setInterceptsMouseClicks (false, true);
@@ -52,7 +51,7 @@ ScoreView::ScoreView (ScoreViewHost& h, juce::File folder, juce::String base)
     }
     addButton (autoScroll, "autoscroll button", [this] { clickAutoScroll(); });
     autoScroll.setButtonText (ScoreAutoScroll::offText);
-    addButton (tutorialBrowse, "tutorial browse", [this] { browseTutorial(); });
+    addButton (tutorialBrowse, "custom tutorial", [this] { browseTutorial(); });
     tutorialBrowse.setButtonText ("Browse");
     addButton (tutorialLinksTab, "tutorial links", [this] { tutorialLinks(); });
     tutorialLinksTab.setButtonText ("Links");
@@ -77,13 +76,11 @@ ScoreView::ScoreView (ScoreViewHost& h, juce::File folder, juce::String base)
     addChildComponent (simpleViewport);
     stack.onFileDropped = [this] (const juce::String& name) { if (onScoreFileDropped) onScoreFileDropped (name); };
 
-    addChildComponent (*web);
 
     place (autoScroll, autoScrollRect);
     place (tutorialBrowse, tutorialBrowseRect);
     place (tutorialLinksTab, tutorialLinksRect);
     place (simpleViewport, viewportRect);
-    place (*web, browserRect);
     place (url, urlRect);
     place (goBtn, goRect);
     place (saveBtn, saveRect);
@@ -97,7 +94,32 @@ ScoreView::ScoreView (ScoreViewHost& h, juce::File folder, juce::String base)
 
 ScoreView::~ScoreView()
 {
-    web->setLookAndFeel (nullptr);
+    if (web == nullptr)
+        return;
+    browser().setLookAndFeel (nullptr);
+    removeChildComponent (web.get());
+    // The framework's browser can wait for ever, when destroyed, on a helper process that is still
+    // starting; the helper ends with the program, so the browser is left to the end of the process.
+    juce::ignoreUnused (web.release());
+}
+
+ScoreWebBrowserComponent& ScoreView::browser()
+{
+    // Made on first use: the browser starts a helper process, which a view never opened does not need.
+    if (web == nullptr)
+    {
+        web = std::make_unique<ScoreWebBrowserComponent> (songsFolder);
+        addChildComponent (*web);
+        place (*web, browserRect);
+        resized();
+    }
+    return *web;
+}
+
+void ScoreView::hideBrowser()
+{
+    if (web != nullptr)
+        web->setVisible (false);
 }
 
 void ScoreView::addButton (juce::TextButton& button, const juce::String& name, std::function<void()> onClick)
@@ -189,7 +211,7 @@ void ScoreView::downloadMissingScores()
 void ScoreView::imagePath()
 {
     downloadMissingScores();
-    web->setVisible (false);
+    hideBrowser();
     updateVisibility();
 
     const auto& song = host.currentSong();
@@ -234,13 +256,13 @@ void ScoreView::pagePath (Clicked clicked)
         address = link;
 
     browserLook = std::make_unique<CustomLookAndFeel>();
-    web->setLookAndFeel (browserLook.get());
-    web->setVisible (true);
-    web->loadAddress (address);
+    browser().setLookAndFeel (browserLook.get());
+    browser().setVisible (true);
+    browser().loadAddress (address);
 
     if (clicked == Clicked::scoreTab)
     {
-        web->setVisible (false);
+        hideBrowser();
         stack.setVisible (false);
         simpleViewport.setVisible (false);
     }
@@ -289,12 +311,12 @@ void ScoreView::refreshPartButtons()
 //==============================================================================
 bool ScoreView::go()
 {
-    return web->loadAddress (url.getText().trim());
+    return browser().loadAddress (url.getText().trim());
 }
 
 bool ScoreView::save()
 {
-    const auto address = web->getBrowserURL();
+    const auto address = browser().getBrowserURL();
     url.setText (address, false);
     const auto view = appShell().gViewMode;
     if (! isBrowseView (view))
@@ -310,7 +332,8 @@ juce::String ScoreView::toggleShowScore()
     state.gScoreShown = ! state.gScoreShown;
     stack.setVisible (state.gScoreShown);
     simpleViewport.setVisible (state.gScoreShown);
-    web->setVisible (state.gScoreShown);
+    if (state.gScoreShown || web != nullptr)
+        browser().setVisible (state.gScoreShown);
     if (state.gScoreShown)
         showScore (state.gShownScoreLoc, state.gShownScoreFile);
     return state.gScoreShown ? "Hide Score" : "Show Score";
@@ -350,8 +373,8 @@ void ScoreView::showHtmlScore (int scoreLoc, const juce::String& fileName)
     const auto file = ScoreFileNames::fileInSongsFolder (fileName, songsFolder);
     if (! file)
         return;
-    web->setVisible (true);
-    web->loadAddress (ScoreFileNames::htmlScoreAddress (*file, scoreLoc));
+    browser().setVisible (true);
+    browser().loadAddress (ScoreFileNames::htmlScoreAddress (*file, scoreLoc));
 }
 
 juce::Array<juce::File> ScoreView::pageFilesOfSelectedPart() const
@@ -383,7 +406,7 @@ void ScoreView::showImageScore (int scoreLoc)
 
     scoreState().gScoreScale = stack.getLayout().firstScale();
     scrollToScorePosition (scoreLoc);
-    web->setVisible (false);
+    hideBrowser();
     stack.setVisible (true);
     simpleViewport.setVisible (true);
     if (onScorePositionShown)

@@ -85,7 +85,7 @@ public:
     juce::TextButton& goButton() { return goBtn; }
     juce::TextButton& saveButton() { return saveBtn; }
     juce::TextEditor& urlField() { return url; }
-    ScoreWebBrowserComponent& browser() { return *web; }
+    ScoreWebBrowserComponent& browser();
     ScoreImageStack& imageStack() { return stack; }
     juce::Viewport& viewport() { return simpleViewport; }
 
@@ -101,6 +101,7 @@ private:
     void showImageScore (int scoreLoc);
     void showHtmlScore (int scoreLoc, const juce::String& fileName);
     void updateVisibility();
+    void hideBrowser();
     juce::Array<juce::File> pageFilesOfSelectedPart() const;
     juce::String startPage() const;
     void place (juce::Component&, juce::Rectangle<int> design);

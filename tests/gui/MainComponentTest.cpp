@@ -160,7 +160,7 @@ TEST_F (MainWindow, TheTwoScoreButtonsLeadToDifferentViews)
     EXPECT_TRUE (control ("custom tutorial").isVisible());
     ASSERT_TRUE (clickAndWaitForView ("score button", 3, "Score/Tab"));
     EXPECT_FALSE (control ("custom tutorial").isVisible());
-    EXPECT_TRUE (control ("autoscroll button").isVisible());
+    EXPECT_TRUE (control ("score view").isVisible());   // its auto-scroll button shows once a song has a score
 }
 
 TEST_F (MainWindow, TheSetListViewShowsTheSongFileField)

@@ -393,7 +393,8 @@ namespace
 
         int helpWindows = 0;
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            helpWindows += dynamic_cast<HelpDocumentWindow*> (juce::Desktop::getInstance().getComponent (i)) != nullptr ? 1 : 0;
+            if (auto* window = dynamic_cast<HelpDocumentWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                helpWindows += window->isVisible() ? 1 : 0;   // windows of closed players stay hidden to the end
         EXPECT_EQ (helpWindows, 1);
 
         // Links out of the guide go to the system's browser; the guide's own sections stay.
