@@ -201,16 +201,19 @@ void MoviePlayer::renderBuses (float* const* buses, int busChannels, int numSamp
 
 void MoviePlayer::applyBusGains (float* const* buses, int busChannels, int numSamples) noexcept
 {
+    // The first block starts at the set levels; later changes ramp over a block.
     const float movieGain = (float) movieVolume.load() / 256.0f;
-    applyRamp (buses[0], numSamples, lastMovieGain, movieGain);
-    applyRamp (buses[1], numSamples, lastMovieGain, movieGain);
+    const float movieFrom = lastMovieGain < 0 ? movieGain : lastMovieGain;
+    applyRamp (buses[0], numSamples, movieFrom, movieGain);
+    applyRamp (buses[1], numSamples, movieFrom, movieGain);
     lastMovieGain = movieGain;
 
     const float monitorGain = (float) monitorVolume.load() / 256.0f;
+    const float monitorFrom = lastMonitorGain < 0 ? monitorGain : lastMonitorGain;
     if (busChannels == 4)
     {
-        applyRamp (buses[2], numSamples, lastMonitorGain, monitorGain);
-        applyRamp (buses[3], numSamples, lastMonitorGain, monitorGain);
+        applyRamp (buses[2], numSamples, monitorFrom, monitorGain);
+        applyRamp (buses[3], numSamples, monitorFrom, monitorGain);
     }
     lastMonitorGain = monitorGain;
 }

@@ -130,6 +130,6 @@ private:
     bool stretching = false;
     bool waitingForData = true;
     float appliedRate = 1.0f, appliedPitch = 0.0f;
-    float lastMovieGain = 1.0f, lastMonitorGain = 1.0f;
+    float lastMovieGain = -1.0f, lastMonitorGain = -1.0f;   // -1 until the first block
     int stretchChannels = 2;
 };

@@ -95,14 +95,25 @@ namespace OfflineRender
     }
 
     bool renderToWav (std::shared_ptr<const MediaSource> media, const RenderRequest& request,
-                      const juce::File& file, juce::String& error)
+                      const juce::File& file, juce::String& error, const Progress& progress)
     {
         WavFileOutput output (file, media->getSampleRate(), outputChannelsFor (request));
         if (! output.openedOk (error))
             return false;
+
+        const auto total = (double) juce::jmax ((juce::int64) 1, outputLength (editListFor (rangesOf (*media, request), media->getSampleRate()), request.rate));
+        juce::int64 written = 0;
         const bool rendered = render (media, request, [&] (const float* const* channels, int, int n)
         {
-            return output.write (channels, n, error);
+            if (! output.write (channels, n, error))
+                return false;
+            written += n;
+            if (progress && written % (64 * blockSize) < n && ! progress ((double) written / total))
+            {
+                error = "cancelled";
+                return false;
+            }
+            return true;
         });
         return rendered && output.commit (error);
     }

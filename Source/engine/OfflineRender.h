@@ -39,10 +39,13 @@ namespace OfflineRender
     /** The whole render in memory (tests and short chains). */
     juce::AudioBuffer<float> render (std::shared_ptr<const MediaSource> media, const RenderRequest& request);
 
+    /** Called now and then with the share done (0 to 1); returning false cancels. */
+    using Progress = std::function<bool (double done)>;
+
     /** Renders into a 32-bit float WAV as it plays, under a temporary name renamed into
-        place at the end; on failure the file is untouched and error says why. */
+        place at the end; on failure or cancellation the file is untouched and error says why. */
     bool renderToWav (std::shared_ptr<const MediaSource> media, const RenderRequest& request,
-                      const juce::File& file, juce::String& error);
+                      const juce::File& file, juce::String& error, const Progress& progress = {});
 
     /** Writes float samples as a 32-bit float WAV (temporary file, then renamed). */
     bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file, juce::String& error);
