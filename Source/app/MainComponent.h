@@ -1,11 +1,15 @@
 #pragma once
 #include <juce_gui_extra/juce_gui_extra.h>
 #include "ButtonDispatcher.h"
-#include "DesignLayout.h"
+#include "ControlCanvas.h"
+#include "LibraryViewControls.h"
 #include "LibraryWiring.h"
 #include "PlayerHost.h"
-#include "VideoWindowControls.h"
-#include "ViewSwitcher.h"
+#include "PlayerViewControls.h"
+#include "ScoreViewControls.h"
+#include "SongListEditor.h"
+#include "TunerViewControls.h"
+#include "VideoViewControls.h"
 #include "engine/AudioOutput.h"
 #include "library/SongLibrary.h"
 #include "mixer/MasterMixControls.h"
@@ -23,12 +27,11 @@
 #include "player/PlayerController.h"
 #include "player/QuickTimeWindowWithFileBrowser3.h"
 #include "player/SectionGridComponent.h"
-#include "ui/CustomArrowButton.h"
 #include "ui/CustomLookAndFeel.h"
 #include "ui/SpringLoadedMenuButton.h"
-#include "ui/TunerComponent.h"
 
-/** Owns every control, model, timer and thread of the player and wires them together;
+/** Owns every control, model, timer and thread of the player and wires them together: the
+    controls shown in every view are made here, each view's controls by a class of their own;
     the behaviour of each feature lives in the class of its subsystem. */
 class MainComponent : public juce::Component,
                       public juce::Button::Listener,
@@ -37,6 +40,7 @@ class MainComponent : public juce::Component,
                       public juce::ChangeListener,
                       public juce::DragAndDropContainer,
                       public juce::KeyListener,
+                      private juce::FocusChangeListener,
                       private KeyboardControlActions::Window,
                       private LoginView
 {
@@ -60,8 +64,8 @@ public:
     static juce::Rectangle<int> initialSize (juce::Rectangle<int> displayArea);
 
     /** Loads a song from its metadata file as selecting its set-list row does, stopped at its start;
-        false when it could not be loaded. */
-    bool loadSong (const juce::File& songDataFile);
+        false when it could not be loaded (with one alert when reportFailures is set). */
+    bool loadSong (const juce::File& songDataFile, bool reportFailures = true);
 
     void hideViewControls();
     void showViewControls();
@@ -83,10 +87,10 @@ public:
 
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
-    void textEditorTextChanged (juce::TextEditor&) override;
-    void textEditorReturnKeyPressed (juce::TextEditor&) override;
-    void textEditorFocusLost (juce::TextEditor&) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    /** A dragged row's image window is gone: repaint what it covered. */
+    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
 
     using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
@@ -103,6 +107,7 @@ private:
     void registerViews();
     void placeControls();
     void buildDispatcher();
+    std::vector<ButtonDispatcher::Row> dispatchRows();
     void openSongFromEnvironment();
 
     ViewSwitcher::Conditions viewConditions() const;
@@ -112,18 +117,19 @@ private:
     void confirmReset();
     void resetAndQuit();
     void showTimeCalculator();
-    void updateTimeCalculator (juce::TextEditor& changed);
     void updateRateAndPitchDisplays();
     void onEngineMissing (const juce::StringArray& missing);
-    SongDataFields songDataFields() const;
-    void showSongData (const SongRecord& song);
     void switchSongList();
     void publishNewSongs();
     void saveSongMix();
+    bool mayPlayCurrentSong();
+
+    void globalFocusChanged (juce::Component* focused) override;
 
     // KeyboardControlActions::Window
     bool isSectionGridVisible() override;
     void repaintMain() override { repaint(); }
+    void skinColoursChanged() override;
     void clickPlayButton() override;
     void clickStopButton() override;
     void clickPreviousSongButton() override;
@@ -138,25 +144,15 @@ private:
     void fillScoreImageChooser (const juce::Array<std::pair<juce::String, int>>& items, bool shown) override;
     void runShowSet1() override;
 
+    /** A login from any prompt: the menu bar, the login button and the status label show the level. */
+    void showUserLevel (int level);
+
     // LoginView
     void setLoginCaption (const juce::String& caption) override;
     void setLoginStatus (const juce::String& text) override;
     void setMenuBarForLevel (int level) override;
     void showIdColumn() override;
 
-    void paintPanel (juce::Graphics&, juce::Rectangle<int> design) const;
-    void paintCaption (juce::Graphics&, const juce::String& text, juce::Rectangle<int> design,
-                       juce::Colour colour = juce::Colours::white, float height = 14.0f) const;
-    void paintCentredCaption (juce::Graphics&, const juce::String& text, juce::Rectangle<int> design) const;
-
-    template <typename ControlType>
-    ControlType& add (std::unique_ptr<ControlType> control);
-    template <typename ButtonType = MenuTextButton>
-    ButtonType& addMenuButton (const juce::String& name, const juce::String& text);
-    juce::DrawableButton& addImageButton (const juce::String& name, const juce::String& face);
-    juce::TextButton& addTextButton (const juce::String& name, const juce::String& tooltip);
-    juce::Label& addLabel (const juce::String& name, const juce::String& text);
-    juce::TextEditor& addEditor (const juce::String& name, const juce::String& text = {});
 
     //==============================================================================
     std::unique_ptr<juce::AlertWindow> startupNotice;
@@ -167,9 +163,9 @@ private:
     MyTimeSliderLookAndFeel timeBarLook;
     juce::TooltipWindow tooltips { this };
 
-    /** Every control, in creation order; deleted in reverse. */
-    std::vector<std::unique_ptr<juce::Component>> owned;
-    std::vector<std::pair<juce::Label*, float>> labelFonts;   ///< font height on the design canvas
+    ViewSwitcher views;
+    DesignLayout layout;
+    ControlCanvas canvas { *this, *this, *this, views, layout };
 
     // Left column
     MenuTextButton* playerButton = nullptr;
@@ -179,21 +175,12 @@ private:
     MenuTextButton* tunerButton = nullptr;
     MenuTextButton* helpButton = nullptr;
     MenuTextButton* convertButton = nullptr;
-    MenuTextButton* settingsButton = nullptr;
+    MenuTextButton* settingsButton = nullptr;   ///< "Settings" until the user level is known, then "Login" or "Logout"
     MenuTextButton* feedbackButton = nullptr;
     MenuTextButton* switchSongListButton = nullptr;
     MenuTextButton* uploadButton = nullptr;
     MenuTextButton* publishButton = nullptr;
     MenuTextButton* resetAndQuitButton = nullptr;
-    MenuTextButton* videoButton = nullptr;
-    MenuTextButton* switchViewButton = nullptr;
-    MenuTextButton* fixedWindowButton = nullptr;
-    MenuTextButton* floatingWindowButton = nullptr;
-    MenuTextButton* hideVideoButton = nullptr;
-    MenuTextButton* showVideoButton = nullptr;
-    MenuTextButton* bandButton = nullptr;
-    MenuTextButton* setlistButton = nullptr;
-    MenuTextButton* loginButton = nullptr;
     juce::Label* loginStatusLabel = nullptr;
     juce::Label* usingTestSongListLabel = nullptr;
     juce::Label* songTitleLabel = nullptr;
@@ -216,36 +203,13 @@ private:
     juce::Label* remainingLabel = nullptr;
     MyTimeSlider timeBar;
 
-    // Player, Band and Set List views
-    CustomArrowButton* leftArrow = nullptr;
-    CustomArrowButton* rightArrow = nullptr;
-    juce::DrawableButton* clearPlaylistButton = nullptr;
-    juce::DrawableButton* addSongsButton = nullptr;
-    juce::DrawableButton* resetSongButton = nullptr;
-    juce::DrawableButton* saveSongButton = nullptr;
-    juce::TextEditor* fromSectionField = nullptr;
-    juce::TextEditor* toSectionField = nullptr;
-    juce::TextEditor* loopSectionField = nullptr;
-    juce::TextEditor* countInField = nullptr;
-
-    // Score and tutorial views
-    MenuTextButton* autoscrollButton = nullptr;
-    MenuTextButton* customTutorialButton = nullptr;
-    MenuTextButton* tutorialLinksButton = nullptr;
-    juce::TextEditor* scoreUrlField = nullptr;
-
-    // Administrator's song list editor and time calculator
-    juce::TextButton* showSet1Button = nullptr;
-    juce::TextButton* showSet2Button = nullptr;
-    juce::TextEditor* totalSecondsField = nullptr;
-    juce::TextEditor* minutesField = nullptr;
-    juce::TextEditor* secondsField = nullptr;
-    std::vector<juce::Component*> timeCalculatorControls;
-    std::vector<juce::TextEditor*> songDataEditors;
-    juce::TextButton* addRowButton = nullptr;
-    juce::TextButton* delRowButton = nullptr;
-    juce::TextButton* saveToFileButton = nullptr;
-    std::vector<juce::Component*> administratorEditor;
+    // Each view's controls
+    std::unique_ptr<PlayerViewControls> playerView;
+    std::unique_ptr<VideoViewControls> videoView;
+    std::unique_ptr<ScoreViewControls> scoreView;
+    std::unique_ptr<SongListEditor> songListEditor;
+    std::unique_ptr<TunerViewControls> tunerView;
+    std::unique_ptr<LibraryViewControls> libraryView;
 
     // Player
     AudioOutput audioOutput;
@@ -254,7 +218,6 @@ private:
     std::unique_ptr<PlayerHost> playerHost;
     std::unique_ptr<SectionGridComponent> sectionGrid;
     std::unique_ptr<PlayerController> playerController;
-    std::unique_ptr<TunerComponent> tuner;
 
     // Stem mixer and keys
     std::unique_ptr<StemMixer> stemMixer;
@@ -273,11 +236,9 @@ private:
     std::unique_ptr<SongLibrary> library;
     std::unique_ptr<SongDownloadService> songDownloads;   ///< needs the settings: made once they are open
 
-    ViewSwitcher views;
-    DesignLayout layout;
     ButtonDispatcher dispatcher;
-    VideoWindowControls videoControls;
-    bool plainBackground = false;   ///< the time calculator's state: background only
+    bool plainBackground = false;
+    bool focusWasElsewhere = false;   ///< one of our own windows (an alert, the version box) had the keys   ///< the time calculator's state: background only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -62,6 +62,11 @@ void PlayerHost::setPlayButtonState (bool on)
     controls.playButton.setToggleState (on, juce::dontSendNotification);
 }
 
+void PlayerHost::showLoopMode (bool on)
+{
+    controls.repeatButton.setToggleState (on, juce::dontSendNotification);
+}
+
 void PlayerHost::resetTimeBar()
 {
     controls.timeBar.setValue (0.0, juce::sendNotificationAsync);
@@ -97,9 +102,21 @@ int PlayerHost::getUserLevel()
     return userState().gUserLevel;
 }
 
+double PlayerHost::getCountInOffset()
+{
+    return controls.countInOffset ? controls.countInOffset() : 0.0;
+}
+
+bool PlayerHost::mayPlayCurrentSong()
+{
+    return ! controls.mayPlayCurrentSong || controls.mayPlayCurrentSong();
+}
+
 void PlayerHost::showMoviePath (const juce::String& path)
 {
     plog ("*** movie = " + path);
+    if (controls.showMovieFile)
+        controls.showMovieFile (juce::File (path));
 }
 
 void PlayerHost::repaintPlayer()

@@ -32,8 +32,12 @@ public:
         juce::Label& positionLabel;
         juce::Label& remainingLabel;
         juce::Button& playButton;
+        juce::Button& repeatButton;
         std::function<SongDataFields()> songDataFields;
         std::function<void()> repaintPlayerArea;
+        std::function<double()> countInOffset;         ///< the "countin offset" field
+        std::function<bool()> mayPlayCurrentSong;      ///< the user's right to the loaded song
+        std::function<void (const juce::File&)> showMovieFile;   ///< the movie container's file field
     };
 
     PlayerHost (QuickTimeMovieComponent& player, Controls controls);
@@ -63,12 +67,15 @@ public:
     void showMessage (const juce::String& title, const juce::String& text) override;
     void clearTransportButtons() override;
     void setPlayButtonState (bool on) override;
+    void showLoopMode (bool on) override;
     void resetTimeBar() override;
     void setTimeBarValue (double seconds) override;
     void setTimeBarPosition (double seconds) override;
     void setTimeLabels (const juce::String& position, const juce::String& remaining) override;
     float getMasterVolume() override;
     int getUserLevel() override;
+    double getCountInOffset() override;
+    bool mayPlayCurrentSong() override;
     void showMoviePath (const juce::String& path) override;
     void repaintPlayer() override;
     void reselectSetListRow() override;

@@ -55,7 +55,7 @@ void KeyboardControlActions::stepMasterVolume (double delta)
 void KeyboardControlActions::reloadSkin()
 {
     if (SkinColours::reload (AppFolders::getSongsFolder()))
-        window.repaintMain();
+        window.skinColoursChanged();
 }
 
 void KeyboardControlActions::showVersionBox()

@@ -19,6 +19,8 @@ public:
         virtual ~Window() = default;
         virtual bool isSectionGridVisible() = 0;
         virtual void repaintMain() = 0;
+        /** The skin colours were read again: every coloured control takes them. */
+        virtual void skinColoursChanged() { repaintMain(); }
         /** Each posts a click on the button, as the mouse would (button.triggerClick()). */
         virtual void clickPlayButton() = 0;
         virtual void clickStopButton() = 0;

@@ -178,7 +178,7 @@ void SongLibrary::setListSelectionChanged (int row)
     setListOps.selectionChanged (row);
 }
 
-bool SongLibrary::mayDownload (const juce::String& songId)
+bool SongLibrary::mayUseSong (const juce::String& songId)
 {
     if (SongListModel::isSongAllowed (songId))
         return true;
@@ -215,7 +215,7 @@ void SongLibrary::downloadSongIfAllowed (int row)
         host.showAlert ("You are already downloading a song", "Please wait for it to complete before downloading another one.");
         return;
     }
-    if (libraryModel.isValidRow (row) && mayDownload (libraryModel.getRow (row).songId))
+    if (libraryModel.isValidRow (row) && mayUseSong (libraryModel.getRow (row).songId))
         startDownload (row);
 }
 

@@ -45,6 +45,10 @@ public:
     /** Selects the first library row whose title contains the text, ignoring case. */
     int searchTitle (const juce::String& text);
 
+    /** The user's right to a song: when refused, the level is asked again (which may show the
+        login), then the refusal dialog with the subscription page for a logged-in user. */
+    bool mayUseSong (const juce::String& songId);
+
     /** The library's download of a row, when the access rule allows it (may ask for a login). */
     void downloadSongIfAllowed (int row);
 
@@ -69,7 +73,6 @@ private:
 
     void libraryActionCellPressed (int row);
     void setListActionCellPressed (int row);
-    bool mayDownload (const juce::String& songId);
     void startDownload (int row);
     void handleAsyncUpdate() override { showDownloadProgress(); }
 

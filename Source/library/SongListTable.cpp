@@ -42,7 +42,7 @@ SongListTable::SongListTable (SongListModel& shownModel, LibraryHost& h)
 {
     songModel.setTable (this);
     addColumns();
-    setColour (juce::ListBox::backgroundColourId, ownBackgroundColour());
+    applySkinColour();
     setRowHeight (26);
 }
 
@@ -68,6 +68,12 @@ void SongListTable::addColumns()
 juce::Colour SongListTable::ownBackgroundColour() const
 {
     return gCol (songModel.getListType() == setList ? setListColourIndex : libraryColourIndex);
+}
+
+void SongListTable::applySkinColour()
+{
+    setColour (juce::ListBox::backgroundColourId, ownBackgroundColour());
+    repaint();
 }
 
 juce::Colour SongListTable::fileDragColour()

@@ -25,6 +25,9 @@ public:
     /** The table's own background colour: the library's or the set list's skin colour. */
     juce::Colour ownBackgroundColour() const;
 
+    /** The background takes the skin's colour for this list again. */
+    void applySkinColour();
+
     /** The colour while files are dragged over the library. */
     static juce::Colour fileDragColour();
 

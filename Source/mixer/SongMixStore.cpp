@@ -13,8 +13,9 @@ namespace
         return juce::jlimit (0, MixState::maxStems, songState().gStemListLen);
     }
 
-    /** Level x 100 truncated toward zero, as the keys hold it. */
-    int percent (double level) { return (int) (level * 100.0); }
+    /** Level x 100 truncated toward zero, as the keys hold it; a level on the sliders' 0.01 grid
+        keeps its exact percentage (0.29 x 100 is 28.999... in binary). */
+    int percent (double level) { return (int) (level * 100.0 + 1.0e-9); }
 }
 
 SongMixStore::SongMixStore (StemMixer& m, RateAndPitch& rp) : mixer (m), rateAndPitch (rp) {}

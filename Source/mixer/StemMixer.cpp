@@ -115,7 +115,7 @@ void StemMixer::setVolumeAndBalance (int stem, double volume, double balance)
 void StemMixer::stepLevels (int stem, double delta)
 {
     if (hasStrip (stem))
-        setLevels (stem, getStrip (stem).left + delta, getStrip (stem).right + delta);
+        setLevels (stem, snapToSliderGrid (getStrip (stem).left + delta), snapToSliderGrid (getStrip (stem).right + delta));
 }
 
 void StemMixer::resetStrip (int stem)
@@ -309,7 +309,7 @@ void StemMixer::setMasterVolume (double value)
 
 void StemMixer::stepMasterVolume (double delta)
 {
-    setMasterVolume (masterVolume + delta);
+    setMasterVolume (snapToSliderGrid (masterVolume + delta));
     // At a bound the slider does not move; master mute still ends, as the button now shows.
     if (mixState().gMasterMuted)
         setMasterMute (false);

@@ -70,6 +70,9 @@ public:
 
     /** Volume = max (Left, Right) x 256 and the balance of the two levels. */
     static std::pair<double, double> volumeAndBalanceFromLevels (double left, double right);
+
+    /** A level on the sliders' 0.01 grid, so that steps of 0.1 do not gather binary error. */
+    static double snapToSliderGrid (double level) { return std::round (level * 100.0) / 100.0; }
     /** Left and Right from volume and balance (not clamped). */
     static std::pair<double, double> levelsFromVolumeAndBalance (double volume, double balance);
 

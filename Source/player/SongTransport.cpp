@@ -38,11 +38,9 @@ bool SongTransport::openMovie (const juce::File& movieFile)
     s.gLoopSectionIndex = -1;
     s.gLoopThisSection = false;
 
+    // The caller reports a movie that does not open, once.
     if (! player.loadMovie (movieFile, false))
-    {
-        host.showMessage ("Couldn't load the .mov file: " + movieFile.getFullPathName(), "Sorry, couldn't load the .mov file");
         return false;
-    }
     player.startUsingSegMovie();
     player.enableAllTracks();
     s.gSongLoaded = true;
@@ -71,6 +69,7 @@ void SongTransport::resetCurrentSong()
 
     s.gLoopCurSectionSet = s.gHighlightToSection = s.gLoopMode = s.gLoopThisSection = false;
     s.gLoopSectionIndex = s.gJumpToSectionIndex = s.gCurSectionIndex = s.gSavedInsertIndex = -1;
+    host.showLoopMode (false);
 
     player.getPosition (3);
     sections.playState = 0;
@@ -130,6 +129,7 @@ void SongTransport::playButtonClicked()
     {
         player.stop();
         sections.playState = 2;
+        host.setPlayButtonState (false);
         return;
     }
     if (sections.playState == 2)
@@ -137,6 +137,7 @@ void SongTransport::playButtonClicked()
         player.play();
         rateAndPitch.reapplyRateFromCounter();
         sections.playState = 1;
+        host.setPlayButtonState (true);
         return;
     }
     startFromTheBeginning();
@@ -165,6 +166,7 @@ void SongTransport::startFromTheBeginning()
     host.reapplyStemMix();
     player.play();
     rateAndPitch.applyStoredValues();
+    host.setPlayButtonState (true);
 }
 
 void SongTransport::appendFirstSection()
@@ -222,6 +224,7 @@ void SongTransport::repeatClicked()
         s.gLoopSectionIndex = -1;
         s.gLoopThisSection = false;
     }
+    host.showLoopMode (s.gLoopMode);
 }
 
 void SongTransport::resetSongClicked()

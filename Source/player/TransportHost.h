@@ -14,6 +14,8 @@ public:
     virtual void clearTransportButtons() {}
     /** The play button's toggle state, without notification. */
     virtual void setPlayButtonState (bool) {}
+    /** The repeat button's face shows whether loop mode is on. */
+    virtual void showLoopMode (bool) {}
     /** Time bar to 0 (with its asynchronous notice), position 0, no sections until the next song. */
     virtual void resetTimeBar() {}
     virtual void setTimeBarValue (double) {}

@@ -21,7 +21,7 @@ juce::File movieFileFor (const juce::File& songFile, const juce::String& movieNa
     return songFile.getParentDirectory().getChildFile (movieName);
 }
 
-bool getFileData (const juce::String& path, SectionModelData& model, SongLoadTarget& target)
+bool getFileData (const juce::String& path, SectionModelData& model, SongLoadTarget& target, bool reportFailures)
 {
     const juce::File songFile (path);
     auto& state = songState();
@@ -30,7 +30,9 @@ bool getFileData (const juce::String& path, SectionModelData& model, SongLoadTar
 
     if (! songFile.existsAsFile())
     {
-        target.showAlert ("The song data file does not exist" + songFile.getFullPathName(),
+        plog ("*** song data file missing: " + path);
+        if (reportFailures)
+            target.showAlert ("The song data file does not exist" + songFile.getFullPathName(),
                           "Sorry, the song data file does not exist");
         return false;
     }
@@ -49,7 +51,9 @@ bool getFileData (const juce::String& path, SectionModelData& model, SongLoadTar
 
     if (! target.openMovie (movieFile))
     {
-        target.showAlert ("Couldn't load the .mov file: " + movieFile.getFullPathName(),
+        plog ("*** movie does not open: " + movieFile.getFullPathName());
+        if (reportFailures)
+            target.showAlert ("Couldn't load the .mov file: " + movieFile.getFullPathName(),
                           "Sorry, couldn't load the .mov file");
         return false;
     }

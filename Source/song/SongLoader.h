@@ -12,5 +12,7 @@ juce::File movieFileFor (const juce::File& songFile, const juce::String& movieNa
 
 /** Loads the song whose metadata file is at path: makes it the current song file, opens its movie
     through the target and reads its sections into the model. Returns true when the song was loaded.
-    A missing metadata file shows an alert; a missing movie removes the song from the set list. */
-bool getFileData (const juce::String& path, SectionModelData& model, SongLoadTarget& target);
+    A missing movie removes the song from the set list. A missing metadata file or a movie that does
+    not open shows one alert when reportFailures is set; the set list reports its own failures. */
+bool getFileData (const juce::String& path, SectionModelData& model, SongLoadTarget& target,
+                  bool reportFailures = true);

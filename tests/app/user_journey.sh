@@ -13,7 +13,7 @@ login_title="You need to log in to do this"
 username_field="263 121" password_field="263 170" login_ok="212 -35"   # in the login window
 
 # Design-canvas places of the controls the user touches.
-login_button="938 12"
+login_button="60 470"     # the settings button of the left column
 pro_options="40 -12"     # in the menu bar, above the canvas
 save_setlist_item="100 55"
 menu_items="20 0 220 90"

@@ -2,8 +2,9 @@
 
 namespace StemFixtures
 {
+    // A unique name: test processes run side by side, and a name checked free in one may be taken by another.
     TempFolder::TempFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("qv_stems_", "", false))
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv_stems_" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }

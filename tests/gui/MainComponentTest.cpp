@@ -12,6 +12,7 @@
 #include "engine/SongBuilder.h"
 #include "engine/WavFileReader.h"
 #include "support/TestHome.h"
+#include "ui/SkinColours.h"
 
 namespace
 {
@@ -38,6 +39,7 @@ namespace
             playerState().reset();
             movieEngine().reset();
             mixState().reset();
+            SkinColours::reset();
         }
 
         void SetUp() override
@@ -98,7 +100,7 @@ TEST_F (MainWindow, MenuButtonsCarryTheirNamesAndTexts)
     const std::pair<const char*, const char*> buttons[] {
         { "player button", "Player" }, { "library button", "Library" }, { "score button", "Score/Tab" },
         { "score button", "Tutorials" }, { "tuner button", "Tuner" }, { "help button", "Help" },
-        { "convert button", "Wav" }, { "settings button", "Settings" }, { "feedback button", "Feedback" },
+        { "convert button", "Wav" }, { "settings button", "Login" }, { "feedback button", "Feedback" },
         { "switch songlist button", "Switch Song List" }, { "upload button", "Upload to S3" },
         { "publish song list button", "Publish New Songs" }, { "reset and quit button", "Reset" },
         { "video button", "Video" }, { "btn2", "switch view" }, { "btn3", "fixed window" },
@@ -230,14 +232,17 @@ TEST_F (MainWindow, TimeCalculatorFieldsConvertWhenTheyLoseFocus)
     auto& minutes = dynamic_cast<juce::TextEditor&> (control ("minutes"));
     auto& seconds = dynamic_cast<juce::TextEditor&> (control ("seconds"));
 
+    // The editors tell their listeners through posted messages.
     total.setText ("125.5");
-    main->textEditorFocusLost (total);
+    total.focusLost (juce::Component::focusChangedDirectly);
+    pumpUntil ([&minutes] { return minutes.getText() == "2"; });
     EXPECT_EQ (minutes.getText(), "2");
     EXPECT_EQ (seconds.getText(), "5.500");
 
     minutes.setText ("3");
     seconds.setText ("7.25");
-    main->textEditorReturnKeyPressed (seconds);
+    seconds.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpUntil ([&total] { return total.getText() == "187.250"; });
     EXPECT_EQ (total.getText(), "187.250");
 }
 
@@ -358,6 +363,7 @@ TEST_F (MainWindow, TheSaveMixButtonKeepsTheSelectedSongsMixUnderItsId)
 
 TEST_F (MainWindow, SpaceFromTheKeyboardPlaysTheSelectedSong)
 {
+    userState().gUserLevel = 1;   // the demo song is not free
     auto& setList = main->getLibrary().getSetList();
     ASSERT_TRUE (setList.addSong (writeDemoSong (home.songsFolder()).getFullPathName()));
     setList.selectRow (0);
@@ -377,4 +383,94 @@ TEST_F (MainWindow, NextSongSelectsTheFollowingSetListRow)
     EXPECT_TRUE (pumpUntil ([&setList] { return setList.getSelectedRow() == 1; }));
     click ("nextsongbutton");
     EXPECT_TRUE (pumpUntil ([&setList] { return setList.getSelectedRow() == 0; }));
+}
+
+//==============================================================================
+TEST_F (MainWindow, ThePlayButtonShowsPauseWhilePlayingAndPlayOtherwise)
+{
+    userState().gUserLevel = 1;   // the demo song is not free
+    auto& setList = main->getLibrary().getSetList();
+    ASSERT_TRUE (setList.addSong (writeDemoSong (home.songsFolder()).getFullPathName()));
+    setList.selectRow (0);
+    auto& play = dynamic_cast<juce::Button&> (control ("playButton"));
+    auto& player = main->getMovieComponent();
+
+    click ("playButton");
+    ASSERT_TRUE (pumpUntil ([&player] { return player.isPlaying(); }));
+    EXPECT_TRUE (play.getToggleState());
+    click ("playButton");
+    ASSERT_TRUE (pumpUntil ([&player] { return ! player.isPlaying(); }));
+    EXPECT_FALSE (play.getToggleState());
+    click ("playButton");
+    ASSERT_TRUE (pumpUntil ([&player] { return player.isPlaying(); }));
+    EXPECT_TRUE (play.getToggleState());
+    click ("stopButton");
+    ASSERT_TRUE (pumpUntil ([&player] { return ! player.isPlaying(); }));
+    EXPECT_FALSE (play.getToggleState());
+}
+
+TEST_F (MainWindow, TheRepeatButtonAlwaysShowsLoopMode)
+{
+    auto& setList = main->getLibrary().getSetList();
+    const auto path = writeDemoSong (home.songsFolder()).getFullPathName();
+    ASSERT_TRUE (setList.addSong (path));
+    ASSERT_TRUE (setList.addSong (path));
+    setList.selectRow (0);
+    auto& repeat = dynamic_cast<juce::Button&> (control ("repeatButton"));
+
+    click ("repeatButton");
+    ASSERT_TRUE (pumpUntil ([] { return playerState().gLoopMode; }));
+    EXPECT_TRUE (repeat.getToggleState());
+
+    click ("nextsongbutton");   // a song change ends loop mode
+    ASSERT_TRUE (pumpUntil ([&setList] { return setList.getSelectedRow() == 1; }));
+    EXPECT_FALSE (playerState().gLoopMode);
+    EXPECT_FALSE (repeat.getToggleState());
+
+    main->keyPressed (juce::KeyPress ('l', {}, 'l'), main.get());
+    EXPECT_EQ (repeat.getToggleState(), playerState().gLoopMode);
+    EXPECT_TRUE (repeat.getToggleState());
+    click ("repeatButton");
+    ASSERT_TRUE (pumpUntil ([] { return ! playerState().gLoopMode; }));
+    EXPECT_FALSE (repeat.getToggleState());
+}
+
+TEST_F (MainWindow, TheSettingsButtonIsTheOneLoginButton)
+{
+    EXPECT_EQ (main->findControl ("login button"), nullptr);
+    auto& settings = dynamic_cast<juce::Button&> (control ("settings button"));
+    // Offline here: the level is known (not logged in) once the window is up.
+    EXPECT_EQ (settings.getButtonText(), "Login");
+    const int view = appShell().gViewMode;
+    EXPECT_FALSE (settings.getClickingTogglesState());
+    EXPECT_EQ (settings.getRadioGroupId(), 0);
+    EXPECT_EQ (appShell().gViewMode, view);
+}
+
+TEST_F (MainWindow, TheLetterIndexPicksTheFirstTitleWithItsLetter)
+{
+    ASSERT_TRUE (clickAndWaitForView ("library button", 2));
+    auto& letters = dynamic_cast<AlphabetList&> (control ("alphabet list"));
+    EXPECT_TRUE (letters.isVisible());
+    EXPECT_FALSE (letters.getBounds().intersects (control ("library table").getBounds()));
+
+    auto& model = main->getLibrary().getLibraryModel();
+    ASSERT_GT (model.getNumRows(), 0);
+    const auto letter = model.getRow (0).songName.substring (0, 1);
+    letters.getListBox().selectRow (letter[0] - 'A');
+    EXPECT_EQ (main->getLibrary().getLibraryTable().getSelectedRow(), model.findTitleStartingWith (letter));
+
+    ASSERT_TRUE (clickAndWaitForView ("player button", 1));
+    EXPECT_FALSE (letters.isVisible());
+}
+
+TEST_F (MainWindow, SkinColoursReachTheTimeLabelsAndTheTitleAtStartAndOnReload)
+{
+    home.songsFolder().getChildFile ("xyz.ggg").replaceWithText ("gCol52=ff112233;gCol53=ff445566;gCol54=ff778899;gCol55=ffaabbcc;");
+    ASSERT_TRUE (main->keyPressed (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0), main.get()));
+    auto colour = [this] (const char* name, int id) { return dynamic_cast<juce::Label&> (control (name)).findColour (id); };
+    EXPECT_EQ (colour ("remaining label", juce::Label::textColourId), juce::Colour (0xff112233));
+    EXPECT_EQ (colour ("position label", juce::Label::textColourId), juce::Colour (0xff445566));
+    EXPECT_EQ (colour ("song title label", juce::Label::textColourId), juce::Colour (0xff778899));
+    EXPECT_EQ (colour ("song title label", juce::Label::outlineColourId), juce::Colour (0xffaabbcc));
 }

@@ -186,7 +186,9 @@ namespace
         MyTimeSliderLookAndFeel look;
         MyTimeSlider timeBar;
         juce::Label position, remaining;
-        juce::TextButton play;
+        juce::TextButton play, repeat;
+        bool mayPlay = true;
+        juce::File shownMovie;
         std::unique_ptr<PlayerHost> host;
         NoFields noFields;
         std::unique_ptr<SectionGridComponent> grid;
@@ -196,7 +198,9 @@ namespace
         {
             movieEngine().reset();
             playerState().reset();
-            host = std::make_unique<PlayerHost> (qt, PlayerHost::Controls { timeBar, look, position, remaining, play, {}, {} });
+            host = std::make_unique<PlayerHost> (qt, PlayerHost::Controls { timeBar, look, position, remaining, play, repeat, {}, {}, {},
+                                                                            [this] { return mayPlay; },
+                                                                            [this] (const juce::File& f) { shownMovie = f; } });
             grid = std::make_unique<SectionGridComponent> (noFields, &qt);
             controller = std::make_unique<PlayerController> (qt, grid->getModel(), *host);
             host->connect (*controller, *grid);
@@ -281,4 +285,19 @@ TEST_F (TimeBarClicks, AClickInAGapChoosesSectionZero)
     model.maxIndex = 2;
     clickAt (160.0);
     EXPECT_EQ (playerState().gToSection, 0);
+}
+
+TEST_F (TimeBarClicks, ARefusedSongDoesNotPlayAndItsPlayButtonStaysOff)
+{
+    loadSong();
+    EXPECT_EQ (shownMovie, juce::File ("/songs/a.qzm"));
+    mayPlay = false;
+    controller->getTransport().playButtonClicked();
+    EXPECT_FALSE (qt.isPlaying());
+    EXPECT_FALSE (play.getToggleState());
+
+    mayPlay = true;
+    controller->getTransport().playButtonClicked();
+    EXPECT_TRUE (qt.isPlaying());
+    EXPECT_TRUE (play.getToggleState());
 }

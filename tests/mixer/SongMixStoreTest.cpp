@@ -59,18 +59,37 @@ TEST_F (SongMixStoreTest, ASoloedStemIsSavedAndRestoredOnTheNextSelection)
 
 TEST_F (SongMixStoreTest, LevelsAndVolumeAreTruncatedNotRounded)
 {
-    mixer.setLevels (1, 0.678, 0.29);     // 0.29 x 100 is just below 29 in binary floating point
+    mixer.setLevels (1, 0.678, 0.29);     // 0.29 x 100 is just below 29 in binary, yet it is on the grid
     mixer.setMasterVolume (0.479);
     store.save_songmix ("sqzm0089");
     EXPECT_EQ (stored ("leftSliderVals_%s[%d]", 0), 67);
-    EXPECT_EQ (stored ("rightSliderVals_%s[%d]", 0), 28);
+    EXPECT_EQ (stored ("rightSliderVals_%s[%d]", 0), 29);
     EXPECT_EQ (props.getIntValue ("songVol_sqzm0089"), 47);
     EXPECT_EQ (mixState().leftSliderVals[1], 67);
 
     store.restoreForSelectedSong ("sqzm0089");
     EXPECT_DOUBLE_EQ (mixer.getStrip (1).left, 0.67);
-    EXPECT_DOUBLE_EQ (mixer.getStrip (1).right, 0.28);
+    EXPECT_DOUBLE_EQ (mixer.getStrip (1).right, 0.29);
     EXPECT_DOUBLE_EQ (mixer.getMasterVolume(), 0.47);
+}
+
+TEST_F (SongMixStoreTest, StepsOfATenthAreSavedAsWholeTenths)
+{
+    struct Case { int steps; int saved; };
+    for (auto c : { Case { 4, 90 }, Case { 5, 100 }, Case { -2, 30 }, Case { 3, 80 } })
+    {
+        mixer.setLevels (1, 0.5, 0.5);
+        mixer.setMasterVolume (0.5);
+        for (int i = 0; i < std::abs (c.steps); ++i)
+        {
+            mixer.stepLevels (1, c.steps > 0 ? 0.1 : -0.1);
+            mixer.stepMasterVolume (c.steps > 0 ? 0.1 : -0.1);
+        }
+        store.save_songmix ("sqzm0089");
+        EXPECT_EQ (stored ("leftSliderVals_%s[%d]", 0), c.saved) << c.steps;
+        EXPECT_EQ (stored ("rightSliderVals_%s[%d]", 0), c.saved) << c.steps;
+        EXPECT_EQ (props.getIntValue ("songVol_sqzm0089"), c.saved) << c.steps;
+    }
 }
 
 TEST_F (SongMixStoreTest, AFullMixSurvivesASaveAndAReopenedSettingsFile)

@@ -316,8 +316,9 @@ TEST_F (NavigationTest, PlayWithoutASongAsksForOne)
 {
     transport.playButtonClicked();
     EXPECT_EQ (host.messages, juce::StringArray ({ "Please load a song first" }));
+    // The loader reports a movie that does not open; the transport itself adds no second box.
     EXPECT_FALSE (transport.openMovie (juce::File ("/songs/missing.qzm")));
-    EXPECT_EQ (host.messages[1], "Couldn't load the .mov file: /songs/missing.qzm");
+    EXPECT_EQ (host.messages.size(), 1);
     EXPECT_FALSE (playerState().gSongLoaded);
 }
 

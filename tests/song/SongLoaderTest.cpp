@@ -99,6 +99,11 @@ TEST_F (SongLoaderTest, MovieThatDoesNotOpenShowsItsAlert)
     EXPECT_EQ (target.alerts[0].first, "Couldn't load the .mov file: " + movie.getFullPathName());
     EXPECT_EQ (target.alerts[0].second, "Sorry, couldn't load the .mov file");
     EXPECT_EQ (target.sectionsLoadedCalls, 0);
+
+    // Loaded from the set list, which names the song in its own alert: no box here.
+    target.alerts.clear();
+    EXPECT_FALSE (getFileData (songFile.getFullPathName(), model, target, false));
+    EXPECT_TRUE (target.alerts.empty());
 }
 
 TEST_F (SongLoaderTest, LoadedSongFillsTheSections)
