@@ -113,7 +113,6 @@ void EngineMovie::setVolume (int volume88)
     volume = volume88;
     if (player != nullptr)
         player->setMovieVolume (volume);
-    player->setMonitorVolume (monitorVolume);
 }
 
 void EngineMovie::setMonitorVolume (int volume88)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "engine/AudioOutput.h"
+#include "engine/EngineMovie.h"
 #include "engine/OfflineRender.h"
 #include "support/SyntheticSong.h"
 
@@ -137,4 +138,28 @@ TEST (OutputBusRouting, ADeviceOfTwoOutputsGetsEverythingOnOneAndTwo)
             EXPECT_EQ (device.getMagnitude (ch, 0, 512), 0.0f);
     }
     output.setPlayer (nullptr);
+}
+
+TEST (OutputBusRouting, AMovieCarriesRoutingAndMonitorLevelToItsPlayerAndToCopies)
+{
+    auto song = stageSong (1000);
+    EngineMovie source (song, true), copy (song, true);
+    source.setTrackBus (1, OutputBus::monitor);
+    source.setTrackBus (2, OutputBus::both);
+    source.setMonitorVolume (128);
+    source.setVolume (64);
+    EXPECT_EQ (source.getTrackSettings (1).bus, OutputBus::monitor);
+
+    copy.copySettingsFrom (source);
+    auto& player = copy.getPlayer();
+    EXPECT_EQ (player.getTrackBus (1), OutputBus::monitor);
+    EXPECT_EQ (player.getTrackBus (2), OutputBus::both);
+    EXPECT_EQ (player.getTrackBus (3), OutputBus::main);
+    EXPECT_TRUE (player.usesMonitorBus());
+    EXPECT_EQ (player.getMonitorVolume(), 128);
+    EXPECT_EQ (player.getMovieVolume(), 64);
+
+    copy.setTrackBus (1, OutputBus::main);
+    copy.setTrackBus (2, OutputBus::main);
+    EXPECT_FALSE (player.usesMonitorBus());
 }
