@@ -3,6 +3,7 @@
 // tempo in real time.
 #include "BenchSong.h"
 #include "engine/AudioOutput.h"
+#include "engine/MoviePlayer.h"
 #include "engine/SongMedia.h"
 #include <atomic>
 #include <ctime>
