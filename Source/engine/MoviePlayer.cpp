@@ -3,7 +3,9 @@
 
 namespace
 {
-    constexpr int ringSeconds = 6;
+    // Real time keeps seconds of margin against a busy machine; offline the renderer waits for the decoder.
+    constexpr int realTimeRingSeconds = 6;
+    constexpr int offlineRingSeconds = 2;
     constexpr int keepBehindSeconds = 1;
 
     void addRamped (float* dest, const float* src, int n, float from, float to) noexcept
@@ -41,7 +43,8 @@ namespace
 MoviePlayer::MoviePlayer (std::shared_ptr<const MediaSource> m, Mode playMode)
     : media (std::move (m)), mode (playMode), sampleRate (media->getSampleRate()),
       numTracks (juce::jmin (media->getNumTracks(), maxTracks)),
-      streamer (*media, (int) (sampleRate * ringSeconds), (int) (sampleRate * keepBehindSeconds)),
+      streamer (*media, (int) (sampleRate * (playMode == Mode::realTime ? realTimeRingSeconds : offlineRingSeconds)),
+                (int) (sampleRate * keepBehindSeconds)),
       stretcher (sampleRate, maxBlockSize)
 {
     mixSource = [this] (float* const* buses, int channels, int n) { return mixBlock (buses, channels, n); };
