@@ -1,4 +1,5 @@
 #include "BenchSong.h"
+#include "engine/TrackEncoder.h"
 #include "import/SongMovieAssembly.h"
 #include <chrono>
 #include <cstdio>
@@ -155,6 +156,26 @@ namespace BenchSong
     }
 
     juce::String quoted (const juce::String& path) { return path.quoted ('\''); }
+
+    juce::String ffmpegBuildCommand (SongCodec codec, const juce::File& out)
+    {
+        juce::String command = "ffmpeg -v error -y";
+        for (auto& file : stemFiles())
+            command << " -i " << quoted (file);
+        for (int i = 0; i < numStems; ++i)
+            command << " -map " << i << ":a";
+        if (codec == SongCodec::aac)
+        {
+            command << " -c:a aac -b:a 256k";
+            for (auto& [key, value] : TrackEncoder::aacEncoderOptions())
+                command << " -" << key << " " << value;
+        }
+        else
+        {
+            command << " -c:a pcm_s16le";
+        }
+        return command << " -movie_timescale " << sampleRate << " -f mov " << quoted (out.getFullPathName());
+    }
 
     void resetPeakMemory()
     {

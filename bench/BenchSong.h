@@ -1,6 +1,7 @@
 #pragma once
 // The synthetic 14-stem, 240-second, 44.1 kHz stereo song the benchmarks share,
 // and the timing and reporting helpers they use against reference programs.
+#include "engine/SongCodec.h"
 #include <juce_core/juce_core.h>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -42,6 +43,9 @@ namespace BenchSong
 
     /** The qzm tool built beside the benchmark (or named by $QZM). */
     juce::File qzmTool();
+
+    /** The ffmpeg command that encodes all stems into one movie with our codec settings. */
+    juce::String ffmpegBuildCommand (SongCodec codec, const juce::File& out);
 
     /** Runs a shell command; throws when it fails. */
     void runCommand (const juce::String& command);

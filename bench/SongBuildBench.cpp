@@ -3,7 +3,6 @@
 // Each benchmark runs both sides once per iteration and reports their ratio.
 #include "BenchSong.h"
 #include "engine/MovieFile.h"
-#include "engine/TrackEncoder.h"
 #include "import/SongMovieAssembly.h"
 #include <sys/resource.h>
 
@@ -11,27 +10,6 @@ using namespace BenchSong;
 
 namespace
 {
-    /** The ffmpeg command that encodes all stems into one movie with our codec settings. */
-    juce::String ffmpegBuildCommand (SongCodec codec, const juce::File& out)
-    {
-        juce::String command = "ffmpeg -v error -y";
-        for (auto& file : stemFiles())
-            command << " -i " << quoted (file);
-        for (int i = 0; i < numStems; ++i)
-            command << " -map " << i << ":a";
-        if (codec == SongCodec::aac)
-        {
-            command << " -c:a aac -b:a 256k";
-            for (auto& [key, value] : TrackEncoder::aacEncoderOptions())
-                command << " -" << key << " " << value;
-        }
-        else
-        {
-            command << " -c:a pcm_s16le";
-        }
-        return command << " -movie_timescale " << sampleRate << " -f mov " << quoted (out.getFullPathName());
-    }
-
     void buildAgainstFfmpeg (benchmark::State& state, SongCodec codec, const char* what, double target)
     {
         auto ours = scratchFile ("ours.qzm");

@@ -73,12 +73,12 @@ void LibraryWiring::openSubscriptionPage()
 // The row menu's file maintenance comes with the song file tools; until then the choice is only logged.
 void LibraryWiring::deleteSongFiles (int listType, int row)
 {
-    plog ("deleteSongFiles not available: list " + juce::String (listType) + " row " + juce::String (row));
+    window.deleteSongFiles (listType, row);
 }
 
 void LibraryWiring::convertSongToWav (int row)
 {
-    plog ("convertSongToWav not available: row " + juce::String (row));
+    window.convertSongToWav (row);
 }
 
 void LibraryWiring::restoreSongMix (const juce::String& songId)

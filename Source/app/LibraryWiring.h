@@ -22,6 +22,8 @@ public:
         std::function<void (const juce::String&)> setSongTitle;
         std::function<void (const SongRecord&)> showSongData;
         std::function<void()> pressPlayButton, pressPlayerButton, showLoggedIn;
+        std::function<void (int listType, int row)> deleteSongFiles;
+        std::function<void (int row)> convertSongToWav;
     };
 
     LibraryWiring (PlayerController& controller, PlayerHost& playerHost, SectionGridComponent& grid,

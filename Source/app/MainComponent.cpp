@@ -32,6 +32,24 @@ namespace
         return juce::SystemStats::getEnvironmentVariable ("QV_FEEDBACK_ADDRESS", "feedback@quorvane.invalid");
     }
 
+    /** The small gear that opens the audio and MIDI settings. */
+    std::unique_ptr<juce::ShapeButton> makeGearButton()
+    {
+        auto button = std::make_unique<juce::ShapeButton> ("audio settings button", UiColours::menuTextOff,
+                                                           UiColours::menuTextOn, UiColours::menuTextOn);
+        juce::Path gear;
+        for (int tooth = 0; tooth < 8; ++tooth)
+        {
+            juce::Path toothPath;
+            toothPath.addRectangle (-2.0f, -10.0f, 4.0f, 5.0f);
+            gear.addPath (toothPath, juce::AffineTransform::rotation ((float) tooth * juce::MathConstants<float>::pi / 4.0f));
+        }
+        gear.addEllipse (-7.0f, -7.0f, 14.0f, 14.0f);
+        button->setShape (gear, true, true, false);
+        button->setTooltip ("Audio and MIDI Settings");
+        return button;
+    }
+
     /** A play button shows the pause face while it is on. */
     void giveToggleFace (juce::DrawableButton& button, const juce::String& offFace, const juce::String& onFace)
     {
@@ -61,7 +79,6 @@ MainComponent::MainComponent()
     buildDispatcher();
     setWantsKeyboardFocus (true);
     addKeyListener (this);
-    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     library->initSongLib();
     library->getSetList().updateTotalTime();
@@ -71,6 +88,10 @@ MainComponent::MainComponent()
     songDownloads = std::make_unique<SongDownloadService> (*library, DesktopPrompts::instance(), props);
     library->useOnlineDownloads (*songDownloads);
     openLogin();
+    stageTools = std::make_unique<StageTools> (audioOutput, props, MidiFootControl::Handlers {
+        [this] (const juce::KeyPress& key) { return keyPressed (key, this); },   // a pedal is its key
+        [this] (int direction) { (direction < 0 ? rateDownButton : rateUpButton)->triggerClick(); },
+        [this] (int direction) { (direction < 0 ? pitchDownButton : pitchUpButton)->triggerClick(); } });
 
     library->restoreSetList (props);
     playerController->startTimers();
@@ -85,9 +106,10 @@ MainComponent::MainComponent()
 
 MainComponent::~MainComponent()
 {
-    juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeKeyListener (this);
+    stageTools.reset();
     songDownloads.reset();   // stops a running download before the library goes away
+    operatorTools.reset();
     library.reset();
     libraryWiring.reset();
     loginButtonController.reset();
@@ -136,6 +158,8 @@ void MainComponent::buildControls()
     uploadButton = &canvas.addMenuButton ("upload button", "Upload to S3");
     publishButton = &canvas.addMenuButton ("publish song list button", "Publish New Songs");
     resetAndQuitButton = &canvas.addMenuButton ("reset and quit button", "Reset");
+    audioSettingsButton = &canvas.add (makeGearButton());
+    canvas.listenTo (*audioSettingsButton);
 
     videoView = std::make_unique<VideoViewControls> (canvas);
     playerView = std::make_unique<PlayerViewControls> (canvas);
@@ -269,7 +293,9 @@ void MainComponent::buildLibrary()
             [this] (const SongRecord& song) { songListEditor->showSongData (song); },
             [this] { playButton->triggerClick(); },
             [this] { playerButton->triggerClick(); },
-            [this] { showUserLevel (userState().gUserLevel); } });
+            [this] { showUserLevel (userState().gUserLevel); },
+            [this] (int listType, int row) { operatorTools->deleteSongFiles (listType, row); },
+            [this] (int row) { operatorTools->convertFromRowMenu (row); } });
 
     library = std::make_unique<SongLibrary> (*libraryWiring, *libraryWiring);
     playerHost->connectSetList (library->getSetList());
@@ -284,6 +310,10 @@ void MainComponent::buildLibrary()
                                                              &library->getSearchField(), &library->getSearchIconButton() })
         addChildComponent (*c);
     libraryView = std::make_unique<LibraryViewControls> (canvas, *library);
+    operatorTools = std::make_unique<OperatorTools> (*library, *libraryWiring, OperatorTools::LoadedSong {
+        [this] { return songListEditor->songDataFields(); },
+        [this] () -> const SectionModelData& { return sectionGrid->getModel(); },
+        [this] { return stemMixer->getSongStemNames(); } });
 }
 
 void MainComponent::openLogin()
@@ -323,7 +353,7 @@ void MainComponent::registerViews()
              masterMix->mastervolumeMinusButton.get(), masterMix->mastervolumePlusButton.get(), songTitleLabel,
              previousSongButton, playButton, nextSongButton, stopButton, repeatButton, playerButton, libraryButton,
              scoreButton, tutorialsButton, feedbackButton, tunerButton, helpButton, convertButton, settingsButton,
-             &named ("version label"), &timeBar, positionLabel, remainingLabel })
+             &named ("version label"), &timeBar, positionLabel, remainingLabel, audioSettingsButton })
         views.add (*c, Group::always);
 
     for (auto* c : { switchSongListButton, uploadButton, publishButton, resetAndQuitButton })
@@ -359,6 +389,7 @@ void MainComponent::placeControls()
     layout.place (named ("poweredby label"), { 32, 63, 80, 16 });
     layout.place (named ("maker logo"), { 14, 78, 92, 18 });
     layout.place (named ("website logo"), { 56, 722, 64, 34 });
+    layout.place (*audioSettingsButton, { 12, 682, 30, 30 });
     layout.place (named ("login status label"), { 392, 0, 500, 26 });
     layout.place (named ("version label"), { 1086, 748, 70, 18 });
 
@@ -452,7 +483,12 @@ std::vector<ButtonDispatcher::Row> MainComponent::dispatchRows()
         { pv.saveSongButton,   [this] { saveSongMix(); } },
         { settingsButton,      [this] { loginButtonController->loginButtonPressed(); } },
         { switchSongListButton,[this] { switchSongList(); } },
-        { publishButton,       [this] { publishNewSongs(); } },
+        { publishButton,       [this] { operatorTools->publishNewSongs(); } },
+        { uploadButton,        [this] { operatorTools->uploadLoadedSong(); } },
+        { songListEditor->uploadSongListButton, [this] { operatorTools->uploadLoadedSong(); } },
+        { convertButton,       [this] { if (isSongToolView()) operatorTools->convertSelectedSong (views.getViewMode() == View::libraryView); } },
+        { audioSettingsButton, [this] { showAudioAndMidiSettings(); } },
+        { pv.exportButton,     [this] { exportPracticeMix(); } },
     };
     rows.insert (rows.end(), rest.begin(), rest.end());
     return rows;
@@ -612,10 +648,21 @@ void MainComponent::switchSongList()
     library->initSongLib();
 }
 
-void MainComponent::publishNewSongs()
+bool MainComponent::isSongToolView() const
 {
-    if (RemoteSongList::SyncSongLists (DesktopPrompts::instance(), {}))
-        library->initSongLib();
+    const int view = views.getViewMode();
+    return view == View::playerView || view == View::setListView || view == View::libraryView;
+}
+
+void MainComponent::showAudioAndMidiSettings()
+{
+    stageTools->showAudioAndMidiSettings();
+}
+
+void MainComponent::exportPracticeMix()
+{
+    if (! stageTools->exportPracticeMix (*qtComponent1, songTitleLabel->getText(), sectionGrid->getModel()))
+        playerController->getTransport().checkSongLoaded();   // says "Please load a song first"
 }
 
 //==============================================================================
@@ -709,22 +756,6 @@ void MainComponent::skinColoursChanged()
     repaint();
 }
 
-// Without a compositor the X server leaves the area under one of our own closed windows to be
-// redrawn by us, and the framework's expose handling misses it when the window was its own
-// (modal alert, version box, drag image): repaint when the keys or the drag come back.
-void MainComponent::globalFocusChanged (juce::Component* focused)
-{
-    const bool inThisWindow = focused != nullptr && focused->getTopLevelComponent() == getTopLevelComponent();
-    if (inThisWindow && focusWasElsewhere)
-        repaint();
-    focusWasElsewhere = focused != nullptr && ! inThisWindow;
-}
-
-void MainComponent::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
-{
-    repaint();
-}
-
 bool MainComponent::isSectionGridVisible()
 {
     return sectionGrid->isVisible();
@@ -810,6 +841,7 @@ void MainComponent::showIdColumn()
 void MainComponent::convertCorvelMusicFolderToSong()
 {
     plog ("convertCorvelMusicFolderToSong");
+    operatorTools->importStemFolder();
 }
 
 void MainComponent::doUpdateSettings()

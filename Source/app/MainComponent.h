@@ -4,10 +4,12 @@
 #include "ControlCanvas.h"
 #include "LibraryViewControls.h"
 #include "LibraryWiring.h"
+#include "OperatorTools.h"
 #include "PlayerHost.h"
 #include "PlayerViewControls.h"
 #include "ScoreViewControls.h"
 #include "SongListEditor.h"
+#include "StageTools.h"
 #include "TunerViewControls.h"
 #include "VideoViewControls.h"
 #include "engine/AudioOutput.h"
@@ -27,6 +29,7 @@
 #include "player/PlayerController.h"
 #include "player/QuickTimeWindowWithFileBrowser3.h"
 #include "player/SectionGridComponent.h"
+#include "ui/ClosedWindowRepainter.h"
 #include "ui/CustomLookAndFeel.h"
 #include "ui/SpringLoadedMenuButton.h"
 
@@ -40,7 +43,6 @@ class MainComponent : public juce::Component,
                       public juce::ChangeListener,
                       public juce::DragAndDropContainer,
                       public juce::KeyListener,
-                      private juce::FocusChangeListener,
                       private KeyboardControlActions::Window,
                       private LoginView
 {
@@ -89,9 +91,6 @@ public:
     void sliderValueChanged (juce::Slider*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
-    /** A dragged row's image window is gone: repaint what it covered. */
-    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
-
     using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
 
@@ -120,11 +119,11 @@ private:
     void updateRateAndPitchDisplays();
     void onEngineMissing (const juce::StringArray& missing);
     void switchSongList();
-    void publishNewSongs();
+    void showAudioAndMidiSettings();
+    void exportPracticeMix();
+    bool isSongToolView() const;
     void saveSongMix();
     bool mayPlayCurrentSong();
-
-    void globalFocusChanged (juce::Component* focused) override;
 
     // KeyboardControlActions::Window
     bool isSectionGridVisible() override;
@@ -181,6 +180,7 @@ private:
     MenuTextButton* uploadButton = nullptr;
     MenuTextButton* publishButton = nullptr;
     MenuTextButton* resetAndQuitButton = nullptr;
+    juce::ShapeButton* audioSettingsButton = nullptr;
     juce::Label* loginStatusLabel = nullptr;
     juce::Label* usingTestSongListLabel = nullptr;
     juce::Label* songTitleLabel = nullptr;
@@ -235,10 +235,12 @@ private:
     std::unique_ptr<LibraryWiring> libraryWiring;
     std::unique_ptr<SongLibrary> library;
     std::unique_ptr<SongDownloadService> songDownloads;   ///< needs the settings: made once they are open
+    std::unique_ptr<OperatorTools> operatorTools;
+    std::unique_ptr<StageTools> stageTools;               ///< needs the settings: made once they are open
 
     ButtonDispatcher dispatcher;
-    bool plainBackground = false;
-    bool focusWasElsewhere = false;   ///< one of our own windows (an alert, the version box) had the keys   ///< the time calculator's state: background only
+    bool plainBackground = false;   ///< the time calculator's state: background only
+    ClosedWindowRepainter closedWindowRepainter { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

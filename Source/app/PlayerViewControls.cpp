@@ -37,6 +37,7 @@ void PlayerViewControls::buildSetListButtons()
     addSongsButton = &canvas.addImageButton ("addSongsButton", "add_songs");
     resetSongButton = &canvas.addImageButton ("resetsongbutton", "reset_song");
     saveSongButton = &canvas.addImageButton ("savesongbutton", "save_mix");
+    exportButton = &canvas.addMenuButton ("export practice mix button", "Export Practice Mix...");
 }
 
 void PlayerViewControls::buildSectionFields()
@@ -73,7 +74,7 @@ void PlayerViewControls::registerAndPlace (juce::Component& setListTable, juce::
     for (auto* c : { &setListTable, (juce::Component*) totalTimeLabel, &totalTimeValue,
                      (juce::Component*) addSongsButton, (juce::Component*) clearPlaylistButton,
                      (juce::Component*) fromSectionField, (juce::Component*) toSectionField,
-                     (juce::Component*) loopSectionField })
+                     (juce::Component*) loopSectionField, (juce::Component*) exportButton })
         views.add (*c, Group::setList);
     views.add (movieWindow, Group::songFileField);
     views.add (*countInLabel, Group::countIn);
@@ -88,6 +89,7 @@ void PlayerViewControls::registerAndPlace (juce::Component& setListTable, juce::
     juce::TextEditor* sectionFields[] { fromSectionField, toSectionField, loopSectionField };
     for (int i = 0; i < 3; ++i)
         layout.place (*sectionFields[i], { 180 + 100 * i, 640, 44, 24 });
+    layout.place (*exportButton, { 136, 672, 240, 28 });
     layout.place (movieWindow, { 480, 592, 660, 26 });
     layout.place (*bandButton, { 136, 712, 100, 36 });
     layout.place (*setlistButton, { 246, 712, 110, 36 });

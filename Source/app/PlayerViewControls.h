@@ -31,6 +31,7 @@ public:
     juce::DrawableButton* addSongsButton = nullptr;
     juce::DrawableButton* resetSongButton = nullptr;
     juce::DrawableButton* saveSongButton = nullptr;
+    MenuTextButton* exportButton = nullptr;   ///< "Export Practice Mix..."
 
 private:
     void textEditorTextChanged (juce::TextEditor&) override;

@@ -45,6 +45,7 @@ SongListEditor::SongListEditor (ControlCanvas& canvasToUse) : canvas (canvasToUs
     addRowButton = dynamic_cast<juce::TextButton*> (canvas.find ("add Row"));
     delRowButton = dynamic_cast<juce::TextButton*> (canvas.find ("del Row"));
     saveToFileButton = dynamic_cast<juce::TextButton*> (canvas.find ("save to File"));
+    uploadSongListButton = dynamic_cast<juce::TextButton*> (canvas.find ("upload songlist"));
 }
 
 void SongListEditor::registerAndPlace()

@@ -25,6 +25,7 @@ public:
     juce::TextButton* addRowButton = nullptr;
     juce::TextButton* delRowButton = nullptr;
     juce::TextButton* saveToFileButton = nullptr;
+    juce::TextButton* uploadSongListButton = nullptr;
 
 private:
     void textEditorReturnKeyPressed (juce::TextEditor&) override;

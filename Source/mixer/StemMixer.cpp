@@ -349,3 +349,11 @@ void StemMixer::updateMeters()
         }
     }
 }
+
+juce::StringArray StemMixer::getSongStemNames() const
+{
+    juce::StringArray names;
+    for (int stem = 1; stem <= juce::jmin (stemCount(), strips.size()); ++stem)
+        names.add (strips[stem - 1].name);
+    return names;
+}

@@ -54,6 +54,9 @@ public:
     /** Name of a strip before any song names it: the default stem names, "??" beyond 14. */
     static juce::String freshStripName (int stem);
 
+    /** The names of the loaded song's stems, in track order. */
+    juce::StringArray getSongStemNames() const;
+
     // StemNameTarget
     int getNumStemStrips() const override { return getNumStrips(); }
     void setStemStripName (int index, const juce::String& name) override;

@@ -26,6 +26,26 @@ namespace ConnectivityCheck
                                         "Note that you will only be able to play songs that you have already downloaded");
         }
 
+        void takeLoginEndpoint (const ControlDocument& document)
+        {
+            auto& user = userState();
+            if (const auto configured = DeploymentConfig::configuredLoginEndpoint(); configured.isNotEmpty())
+            {
+                user.gAuthUrl = configured;
+                plog ("*** login endpoint set by the operator, the control document's is not used: "
+                      + HttpGet::addressForLog (document.authUrl));
+            }
+            else if (document.authUrl.isEmpty() || HttpGet::isWebAddress (juce::URL (document.authUrl)))
+            {
+                user.gAuthUrl = document.authUrl;
+            }
+            else
+            {
+                plog ("*** the control document's login endpoint is not an http(s) address - keeping the default");
+            }
+            plog ("*** gAuthUrl = " + HttpGet::addressForLog (user.gAuthUrl));
+        }
+
         void readControlDocument (OnlinePrompts& prompts)
         {
             auto& user = userState();
@@ -39,8 +59,7 @@ namespace ConnectivityCheck
             }
 
             const auto document = parseControlDocument (*body, user.gProgramVersion);
-            user.gAuthUrl = document.authUrl;
-            plog ("*** gAuthUrl = " + user.gAuthUrl);
+            takeLoginEndpoint (document);
             for (auto& info : document.notConnectedInfo)
                 logInstruction ("notconinfo", info);
             if (document.instruction.has_value())

@@ -39,6 +39,9 @@ namespace ConnectivityCheck
 
     /** The whole start-up step: sets gHaveNetworkConnection from the ping, asks whether to go on
         offline (ending with exit code 234 on "cancel"), and when online sets gAuthUrl from the
-        built-in default and then from the control document, acting on this version's instruction. */
+        built-in default and then from the control document, acting on this version's instruction.
+        A login endpoint an operator configured wins over the control document's, and one that is
+        not an http(s) address is never taken. Every request has the network time-out: a server
+        that does not answer counts as no connection (ping) or no document. */
     void runAtStartup (OnlinePrompts& prompts);
 }

@@ -16,6 +16,14 @@ namespace DeploymentConfig
     /** The login endpoint used until the control document names another (QV_LOGIN_URL). */
     juce::String defaultLoginEndpoint();
 
+    /** The login endpoint an operator set (QV_LOGIN_URL); empty when none was set. It wins over
+        the control document's, which could otherwise send every password elsewhere. */
+    juce::String configuredLoginEndpoint();
+
+    /** How long a request may wait for its connection, and for more bytes once it is answering
+        (QV_NETWORK_TIMEOUT_MS, at least 1000). No request of the program waits for ever. */
+    int networkTimeoutMs();
+
     /** Where downloads are reported (QV_DOWNLOAD_LOG_URL). */
     juce::String downloadLogAddress();
 

@@ -26,4 +26,5 @@ struct DownloadJob
     juce::File destFilePath, destMetaPath, songMetaPath;
     DownloadHost* owner = nullptr;
     int row = -1;
+    juce::URL downloadLog;   ///< sent once the song is installed; none when empty
 };

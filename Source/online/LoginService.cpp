@@ -1,4 +1,5 @@
 #include "LoginService.h"
+#include "HttpGet.h"
 #include "RemoteSongList.h"
 #include "UserState.h"
 #include "base/PlayerLog.h"
@@ -13,10 +14,19 @@ int LoginService::doUserLogin (const juce::String& userName, const juce::String&
     if (! userState().gHaveNetworkConnection)
         return LoginProtocol::notConnected;
 
-    // The address carries the password: it is never logged.
+    // The request carries the password: only the endpoint without its query is logged, and only
+    // an http(s) endpoint is asked (the framework would read a file: address from the disk).
+    const auto& endpoint = userState().gAuthUrl;
+    plog ("*** login request to " + HttpGet::addressForLog (endpoint));
+    if (! HttpGet::isWebAddress (juce::URL (endpoint)))
+    {
+        plog ("*** the login endpoint is not an http(s) address - no request made");
+        return LoginProtocol::unreachable;
+    }
+
     juce::StringPairArray headers;
     int statusCode = 0;
-    auto stream = LoginProtocol::requestUrl (userState().gAuthUrl, userName, password)
+    auto stream = LoginProtocol::requestUrl (endpoint, userName, password)
                       .createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
                                               .withConnectionTimeoutMs (LoginProtocol::requestTimeoutMs)
                                               .withResponseHeaders (&headers)
@@ -29,7 +39,7 @@ int LoginService::doUserLogin (const juce::String& userName, const juce::String&
     takeAnswerFlags (answer);
     const int result = answer.succeeded() ? loginSucceeded (userName, password, answer)
                                           : loginRefused (answer, isAutoLogin);
-    plog ("*** doUserLogin result = " + juce::String (result));
+    plog ("*** doUserLogin result (user level) = " + juce::String (result));
     return result;
 }
 

@@ -47,6 +47,15 @@ namespace RemoteSongList
             return {};
         }
 
+        bool cannotDownloadWithoutLocalCopy (const juce::File& localCopy, OnlinePrompts& prompts)
+        {
+            if (localCopy.existsAsFile())
+                return false;
+            prompts.showWarning ("The player cannot download the song library.", retryText);
+            prompts.exitProcess (0);
+            return false;
+        }
+
         void rebuildLinkTables (const juce::Array<juce::var>& entries)
         {
             auto& list = remoteSongListState();
@@ -114,6 +123,18 @@ namespace RemoteSongList
         return address;
     }
 
+    bool isSongList (const juce::String& text)
+    {
+        const auto parsed = juce::JSON::parse (text);
+        const auto* entries = parsed.getArray();
+        if (entries == nullptr)
+            return false;
+        for (auto& entry : *entries)
+            if (! entry.isObject())
+                return false;
+        return true;
+    }
+
     bool takeList (const juce::String& text)
     {
         const auto entries = entriesOf (text);
@@ -140,17 +161,14 @@ namespace RemoteSongList
         if (response.stream == nullptr)
         {
             plog ("*** song list not available, status " + juce::String (response.statusCode));
-            if (localCopy.existsAsFile())
-                return false;
-            prompts.showWarning ("The player cannot download the song library.", retryText);
-            prompts.exitProcess (0);
-            return false;
+            return cannotDownloadWithoutLocalCopy (localCopy, prompts);
         }
 
-        if (! HttpGet::copyToFile (*response.stream, localCopy))
+        if (! HttpGet::copyToFile (*response.stream, localCopy, {},
+                                   [] (const juce::File& received) { return isSongList (received.loadFileAsString()); }))
         {
-            plog ("*** song list transfer failed - the local copy stays as it was");
-            return false;
+            plog ("*** song list broke off or is not a song list - the local copy stays as it was");
+            return cannotDownloadWithoutLocalCopy (localCopy, prompts);
         }
         parseLocalCopy (localCopy);
         return true;
@@ -177,8 +195,9 @@ namespace RemoteSongList
             return false;
         }
 
+        // A live list that did not arrive as a list must not be replaced by the test songs alone.
         const auto liveText = HttpGet::readText (liveSongListPath());
-        if (! liveText.has_value())
+        if (! liveText.has_value() || ! isSongList (*liveText))
         {
             prompts.showWarning ("The player cannot download the song library.", retryText);
             return false;

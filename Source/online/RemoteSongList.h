@@ -25,6 +25,9 @@ namespace RemoteSongList
         override file (when it exists). Also sets the score group from the score group flags. */
     juce::String chooseListAddress (const juce::File& songsFolder);
 
+    /** True when the text parses as a song list: a JSON array of objects (an empty one included). */
+    bool isSongList (const juce::String& text);
+
     /** Parses a list's text and, when it holds any entry, makes it the list in memory, rebuilds
         the link tables and raises gMaxLiveSongId. Returns whether the list had entries. */
     bool takeList (const juce::String& text);
@@ -32,7 +35,8 @@ namespace RemoteSongList
     /** Chooses, fetches and parses the list. True when the list came from the network or, offline,
         from the local copy; false when the network read failed but a local copy exists, or when the
         local copy cannot be written. Without any list the user is told and the process ends
-        (234 offline, 0 online). A failed read never touches the last good local copy. */
+        (234 offline, 0 online). A read that fails, breaks off or brings something that is not a song
+        list never touches the last good local copy; without one it counts as no list at all. */
     bool fetchSongList (OnlinePrompts& prompts);
 
     /** Selects the other list (live <-> test). Returns true when the test list is now selected. */

@@ -1,7 +1,6 @@
 #include "SongDownloadService.h"
 #include "DeploymentConfig.h"
 #include "DownloadState.h"
-#include "HttpGet.h"
 #include "LoginProtocol.h"
 #include "LoginService.h"
 #include "SongFileNames.h"
@@ -35,11 +34,16 @@ bool SongDownloadService::downloadSongFromServer (const SongRow& row, bool doDow
     const auto songsFolder = AppFolders::getSongsFolder();
 
     if (! doDownload)
-        return SongFileNames::isPlainFileName (movieName) && songsFolder.getChildFile (movieName).existsAsFile();
+        return SongFileNames::isSongMovieName (movieName) && songsFolder.getChildFile (movieName).existsAsFile();
 
     // A set-list row number means nothing to the library: it finds the song's row itself.
+    const int hostRow = isSongLibrary ? row.row : -1;
+    if (! showProgress)
+        return startDownload (songType, movieName, metaName, DeploymentConfig::storageBase(), songsFolder, hostRow,
+                              false, showAlert, downloadLogUrl (storedUserName(), row.songId));
+
     const bool result = downloadSong (songType, movieName, metaName, DeploymentConfig::storageBase(), songsFolder,
-                                      isSongLibrary ? row.row : -1, showProgress, showAlert);
+                                      hostRow, showProgress, showAlert);
     if (result)
         sendDownloadLog (row.songId);
     return result;
@@ -49,10 +53,19 @@ bool SongDownloadService::downloadSong (int songType, const juce::String& movieN
                                    const juce::String& sourceBase, const juce::File& destBase, int row,
                                    bool showProgress, bool showAlert)
 {
+    return startDownload (songType, movieName, metaName, sourceBase, destBase, row, showProgress, showAlert, {});
+}
+
+bool SongDownloadService::startDownload (int songType, const juce::String& movieName, const juce::String& metaName,
+                                         const juce::String& sourceBase, const juce::File& destBase, int row,
+                                         bool showProgress, bool showAlert, const juce::URL& downloadLog)
+{
     auto& state = downloadState();
-    if (! SongFileNames::isPlainFileName (movieName) || ! SongFileNames::isPlainFileName (metaName))
+    if (! SongFileNames::isSongMovieName (movieName) || ! SongFileNames::isSongFileName (metaName))
     {
-        plog ("*** refused to download outside the songs folder: " + movieName + " / " + metaName);
+        // Names come from the network: only a song's own files may be written, never the
+        // program's marker, journal, settings or list files, and never outside the songs folder.
+        plog ("*** refused to download files that are not a song's: " + movieName + " / " + metaName);
         state.gDownloadInProgress = false;
         if (showProgress)
             reportIncomplete();
@@ -69,6 +82,7 @@ bool SongDownloadService::downloadSong (int songType, const juce::String& movieN
     job.songMetaPath = job.destMetaPath;
     job.owner = &host;
     job.row = row;
+    job.downloadLog = downloadLog;
 
     if (songAlreadyPresent (job.destMetaPath))
     {
@@ -94,19 +108,27 @@ bool SongDownloadService::songAlreadyPresent (const juce::File& songMetaFile) co
     if (! songMetaFile.existsAsFile())
         return false;
     const auto movieName = SongFileNames::movieNameFromSongFileText (songMetaFile.loadFileAsString());
-    return SongFileNames::isPlainFileName (movieName)
+    return SongFileNames::isSongMovieName (movieName)
         && songMetaFile.getParentDirectory().getChildFile (movieName).existsAsFile();
 }
 
 bool SongDownloadService::runModal (const juce::String& title, DownloadJob job, bool showAlert)
 {
     auto& state = downloadState();
-    const auto movieFile = job.destFilePath;
+    const auto row = job.row;
+    const auto songFile = job.songMetaPath;
     progressThread = std::make_unique<SongDownloadThreadWithProgress> (title, std::move (job));
     const bool ranToEnd = progressThread->runThread();
 
-    if (ranToEnd && downloadState().songDownloaded)
+    // A "Cancel" can come in after the song was put in place: it is there, whole, so say so.
+    if (downloadState().songDownloaded)
     {
+        if (! ranToEnd)
+        {
+            host.setSongStatus (row, 2);
+            if (songFile.existsAsFile())
+                host.songDataArrived (row, songFile);
+        }
         if (showAlert && state.gNumFreeSongsToDownload == 0)
         {
             if (state.gNumFreeSongs > 1)
@@ -119,11 +141,6 @@ bool SongDownloadService::runModal (const juce::String& title, DownloadJob job, 
     }
 
     reportIncomplete();
-    if (! ranToEnd)
-    {
-        movieFile.moveToTrash();
-        movieFile.deleteFile();
-    }
     return false;
 }
 
@@ -154,14 +171,12 @@ juce::URL SongDownloadService::downloadLogUrl (const juce::String& storedUserNam
         .withParameter ("playertype", "zorl");
 }
 
+juce::String SongDownloadService::storedUserName() const
+{
+    return settings != nullptr ? settings->getValue (LoginService::userNameKey) : juce::String();
+}
+
 void SongDownloadService::sendDownloadLog (const juce::String& songId)
 {
-    const auto user = settings != nullptr ? settings->getValue (LoginService::userNameKey) : juce::String();
-    auto response = HttpGet::open (downloadLogUrl (user, songId), 1000);
-    if (response.stream == nullptr)
-    {
-        plog ("createInputStream failed !");
-        return;
-    }
-    plog ("*** download log answer: " + response.stream->readEntireStreamAsString());
+    sendDownloadLogRequest (downloadLogUrl (storedUserName(), songId));
 }

@@ -24,13 +24,16 @@ public:
     enum SongType { freeSong = 1, paidSong = 2 };
 
     /** Downloads a row's song. Without doDownload, only tells whether its movie is in the songs
-        folder. A library row that is already downloaded (status 2) is not fetched again. Movie and
-        song file names that are not plain file names are refused. */
+        folder. A library row that is already downloaded (status 2) is not fetched again. Names that
+        are not a song movie's and a song file's (SongFileNames) are refused. The download is
+        reported to the service once the song is installed: a background download reports from
+        its thread when it ends well. */
     bool downloadSongFromServer (const SongRow& row, bool doDownload, bool isSongLibrary, int songType,
                                  bool showProgress, bool showAlert);
 
     /** Downloads a movie and its song file from sourceBase into destBase. With showProgress runs the
-        modal window and returns the outcome; without, returns once the background thread started. */
+        modal window and returns the outcome; without, returns once the background thread started.
+        The files replace what was there only when they arrived whole and are a song. */
     bool downloadSong (int songType, const juce::String& movieName, const juce::String& metaName,
                        const juce::String& sourceBase, const juce::File& destBase, int row,
                        bool showProgress, bool showAlert);
@@ -48,6 +51,10 @@ public:
     SongDownloadBackgroundThread* getBackgroundThread() const { return backgroundThread.get(); }
 
 private:
+    bool startDownload (int songType, const juce::String& movieName, const juce::String& metaName,
+                        const juce::String& sourceBase, const juce::File& destBase, int row,
+                        bool showProgress, bool showAlert, const juce::URL& downloadLog);
+    juce::String storedUserName() const;
     bool songAlreadyPresent (const juce::File& songMetaFile) const;
     bool runModal (const juce::String& title, DownloadJob job, bool showAlert);
     void reportIncomplete();

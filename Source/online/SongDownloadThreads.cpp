@@ -1,34 +1,123 @@
 #include "SongDownloadThreads.h"
 #include "DownloadState.h"
+#include "DownloadedSongCheck.h"
 #include "HttpGet.h"
 #include "base/PlayerLog.h"
 
-SongDownloadWork::SongDownloadWork (DownloadJob j, juce::Thread& t) : job (std::move (j)), thread (t) {}
-
-bool SongDownloadWork::transferMovie (juce::InputStream& movie, const std::function<void (double)>& onProgress)
+namespace
 {
-    auto& state = downloadState();
-    const auto announced = movie.getTotalLength();
-    const bool complete = HttpGet::copyToFile (movie, job.destFilePath, [&] (juce::int64 copied)
-    {
-        if (thread.threadShouldExit())
-            return false;
-        const double p = announced > 0 ? (double) (float) ((double) copied / (double) announced) : 0.0;
-        state.gDownloadPercentage = juce::jlimit (0, 100, (int) (p * 100.0));
-        if (onProgress)
-            onProgress (p);
-        return true;
-    });
-    if (complete)
-        state.gDownloadPercentage = 100;
-    return complete;
+    constexpr int downloadLogTimeoutMs = 1000;
 }
 
-void SongDownloadWork::copyMetadata()
+void sendDownloadLogRequest (const juce::URL& request, juce::Thread* worker)
 {
-    auto response = HttpGet::open (job.remoteMetaPath);
-    if (response.stream == nullptr || ! HttpGet::copyToFile (*response.stream, job.destMetaPath))
-        plog ("*** no metadata file for " + job.destMetaPath.getFileName());
+    auto response = HttpGet::open (request, downloadLogTimeoutMs, worker);
+    if (response.stream == nullptr)
+    {
+        plog ("createInputStream failed !");
+        return;
+    }
+    plog ("*** download log answer: " + response.stream->readEntireStreamAsString());
+}
+
+//==============================================================================
+SongDownloadWork::SongDownloadWork (DownloadJob j, juce::Thread& t) : job (std::move (j)), thread (t) {}
+
+SongDownloadWork::Outcome SongDownloadWork::fetchAndInstall (const Steps& steps)
+{
+    const juce::TemporaryFile movie (job.destFilePath, HttpGet::temporaryFileFor (job.destFilePath));
+    if (const auto outcome = receiveMovie (movie, steps); outcome != Outcome::installed)
+        return outcome;
+
+    if (steps.onSongFile)
+        steps.onSongFile();
+    std::unique_ptr<juce::TemporaryFile> songFile;
+    if (const auto outcome = receiveSongFile (songFile); outcome != Outcome::installed)
+        return outcome;
+
+    if (steps.beforeInstall)
+        steps.beforeInstall();
+    if (thread.threadShouldExit())
+        return Outcome::stopped;
+
+    // The song file last: a song file never points at a movie that is not whole.
+    if (! movie.overwriteTargetFileWithTemporary()
+        || (songFile != nullptr && ! songFile->overwriteTargetFileWithTemporary()))
+    {
+        plog ("*** the downloaded song could not be put in the songs folder");
+        return Outcome::failed;
+    }
+    downloadState().songDownloaded = true;
+    return Outcome::installed;
+}
+
+SongDownloadWork::Outcome SongDownloadWork::receiveMovie (const juce::TemporaryFile& movie, const Steps& steps)
+{
+    auto response = HttpGet::open (job.remoteSongPath, 0, &thread);
+    if (thread.threadShouldExit())
+        return Outcome::stopped;
+    if (response.stream == nullptr)
+    {
+        plog ("*** movie not available, status " + juce::String (response.statusCode));
+        return Outcome::unreachable;
+    }
+
+    const auto announced = response.stream->getTotalLength();
+    const bool whole = HttpGet::receive (*response.stream, movie.getFile(),
+                                         [&] (juce::int64 copied) { return keepGoing (copied, announced, steps); });
+    if (thread.threadShouldExit())
+        return Outcome::stopped;
+    if (! whole)
+    {
+        plog ("*** the movie broke off before it arrived whole");
+        return Outcome::failed;
+    }
+
+    juce::String reason;
+    if (! DownloadedSongCheck::isSongMovie (movie.getFile(), reason))
+    {
+        plog ("*** the downloaded movie is not a song movie: " + reason);
+        return Outcome::failed;
+    }
+    downloadState().gDownloadPercentage = 100;
+    return Outcome::installed;
+}
+
+bool SongDownloadWork::keepGoing (juce::int64 copied, juce::int64 announced, const Steps& steps)
+{
+    if (thread.threadShouldExit())
+        return false;
+    const double p = announced > 0 ? (double) (float) ((double) copied / (double) announced) : 0.0;
+    downloadState().gDownloadPercentage = juce::jlimit (0, 100, (int) (p * 100.0));
+    if (steps.onMovieProgress)
+        steps.onMovieProgress (p);
+    return true;
+}
+
+SongDownloadWork::Outcome SongDownloadWork::receiveSongFile (std::unique_ptr<juce::TemporaryFile>& songFile)
+{
+    auto response = HttpGet::open (job.remoteMetaPath, 0, &thread);
+    if (thread.threadShouldExit())
+        return Outcome::stopped;
+    if (response.stream == nullptr)
+    {
+        // A service that answers "no such file" leaves the movie without a song file; one that
+        // does not answer at all is a failed download.
+        plog ("*** no metadata file for " + job.destMetaPath.getFileName() + ", status " + juce::String (response.statusCode));
+        return response.statusCode > 0 ? Outcome::installed : Outcome::failed;
+    }
+
+    songFile = std::make_unique<juce::TemporaryFile> (job.destMetaPath, HttpGet::temporaryFileFor (job.destMetaPath));
+    const bool whole = HttpGet::receive (*response.stream, songFile->getFile(),
+                                         [this] (juce::int64) { return ! thread.threadShouldExit(); });
+    if (thread.threadShouldExit())
+        return Outcome::stopped;
+    if (! whole || ! DownloadedSongCheck::isSongFileFor (songFile->getFile(), job.destFilePath.getFileName()))
+    {
+        plog ("*** the downloaded song file is incomplete or not the song's: " + job.destMetaPath.getFileName());
+        return Outcome::failed;
+    }
+    return Outcome::installed;
 }
 
 void SongDownloadWork::markDownloaded()
@@ -68,40 +157,46 @@ SongDownloadBackgroundThread::~SongDownloadBackgroundThread()
 
 void SongDownloadBackgroundThread::run()
 {
-    auto& state = downloadState();
-    downloadState().songDownloaded = true;
+    downloadState().songDownloaded = false;
+    SongDownloadWork::Steps steps;
+    steps.onMovieProgress = [this] (double) { announcePercentage(); };
 
-    auto response = HttpGet::open (work.job.remoteSongPath);
-    const bool transferred = response.stream != nullptr
-        && work.transferMovie (*response.stream, [&state, this] (double)
-           {
-               const int percent = state.gDownloadPercentage;
-               if (percent != 100 && state.lastReportedPercentage.exchange (percent) != percent)
-               {
-                   downloadState().headerUpdateRequested = true;
-                   work.job.owner->downloadPercentageChanged();
-               }
-           });
-    if (! transferred)
+    const auto outcome = work.fetchAndInstall (steps);
+    if (outcome != SongDownloadWork::Outcome::installed)
     {
-        fail();
+        fail (outcome);
         return;
     }
 
-    work.copyMetadata();
     work.markDownloaded();
+    if (! work.job.downloadLog.isEmpty())
+        sendDownloadLogRequest (work.job.downloadLog, this);
     work.finish();
 }
 
-void SongDownloadBackgroundThread::fail()
+void SongDownloadBackgroundThread::announcePercentage()
 {
-    downloadState().songDownloaded = false;
+    auto& state = downloadState();
+    const int percent = state.gDownloadPercentage;
+    if (percent != 100 && state.lastReportedPercentage.exchange (percent) != percent)
     {
+        state.headerUpdateRequested = true;
+        work.job.owner->downloadPercentageChanged();
+    }
+}
+
+void SongDownloadBackgroundThread::fail (SongDownloadWork::Outcome outcome)
+{
+    {
+        // Nobody is told when the program is quitting: the lock is then refused.
         const juce::MessageManagerLock lock (this);
         if (lock.lockWasGained())
         {
             work.job.owner->setSongStatus (work.job.row, 1);
-            prompts.showWarningAsync ("Cannot download", "No internet connection");
+            if (outcome == SongDownloadWork::Outcome::unreachable)
+                prompts.showWarningAsync ("Cannot download", "No internet connection");
+            else
+                prompts.showWarningAsync ("Song download did not complete", "The download process failed or was cancelled");
         }
     }
     downloadState().gDownloadInProgress = false;
@@ -118,23 +213,21 @@ SongDownloadThreadWithProgress::~SongDownloadThreadWithProgress() = default;
 
 void SongDownloadThreadWithProgress::run()
 {
-    auto& state = downloadState();
     setProgress (0.0);
-    state.songDownloaded = true;
-
+    downloadState().songDownloaded = false;
     setStatusMessage ("Downloading song...");
-    auto response = HttpGet::open (work.job.remoteSongPath);
-    if (response.stream == nullptr
-        || ! work.transferMovie (*response.stream, [this] (double p) { setProgress (p); }))
-    {
-        state.songDownloaded = false;
-        return;
-    }
 
-    setStatusMessage ("Downloading metadata...");
-    work.copyMetadata();
+    SongDownloadWork::Steps steps;
+    steps.onMovieProgress = [this] (double p) { setProgress (p); };
+    steps.onSongFile = [this] { setStatusMessage ("Downloading metadata..."); };
+    steps.beforeInstall = [this]
+    {
+        setStatusMessage ("Finishing off...");
+        wait (1000);
+    };
+    if (work.fetchAndInstall (steps) != SongDownloadWork::Outcome::installed)
+        return;
+
     work.markDownloaded();
-    setStatusMessage ("Finishing off...");
-    wait (1000);
     work.finish();
 }

@@ -4,9 +4,13 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/session.sh"
 
-start_service --lists-only
+start_service
 use_home "$work/home"
 start_app
+
+# The free song arrives first, with its note.
+wait_until 90 log_has '\*\*\* selectRow 0' || fail "the free song was not selected in the set list"
+answer_dialog "Song downloaded and installed"
 
 # The window's own background gives it the keys, as a user would.
 click_design 700 112
@@ -18,19 +22,26 @@ window_crop() {   # name: the main window's client area of the screenshot
 screenshot before
 window_crop before
 
+# The version box carries the main window's title: it is the second window of that name.
+version_box_open() { [ "$(xdotool search --name "ZORL Quorvane 4.0.0" 2>/dev/null | wc -l)" -ge 2 ]; }
+version_box_closed() { ! version_box_open; }
 key v
-wait_until 20 dialog_shown "ZORL Quorvane 4.0.0" || fail "the version box did not open"
+wait_until 20 version_box_open || fail "the version box did not open"
 sleep 1
 screenshot covered
 window_crop covered
-answer_dialog "ZORL Quorvane 4.0.0"
+click_dialog_button "ZORL Quorvane 4.0.0" || true
+wait_until 20 version_box_closed || fail "the version box did not close"
 
+pixels_differing() {   # picture picture: compare exits 1 when they differ, which is not a failure here
+    { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 || true; } | cut -d' ' -f1
+}
 differing() {   # the pixels that differ from the picture before the box
     screenshot after
     window_crop after
-    compare -metric AE -fuzz 8% "$shots/before-window.png" "$shots/after-window.png" null: 2>&1 | cut -d' ' -f1
+    pixels_differing "$shots/before-window.png" "$shots/after-window.png"
 }
-covered=$(compare -metric AE -fuzz 8% "$shots/before-window.png" "$shots/covered-window.png" null: 2>&1 | cut -d' ' -f1)
+covered=$(pixels_differing "$shots/before-window.png" "$shots/covered-window.png")
 [ "${covered%.*}" -gt 2000 ] || fail "the version box did not cover the main window ($covered pixels differ)"
 for _ in $(seq 1 20); do
     left=$(differing)

@@ -8,6 +8,7 @@
 namespace
 {
     struct PingCase { const char* text; bool online; };
+    void PrintTo (const PingCase& c, std::ostream* os) { *os << "\"" << juce::String (c.text).replace ("\n", "\\n") << "\""; }
 
     class PingAnswers : public ::testing::TestWithParam<PingCase> {};
 
@@ -46,8 +47,30 @@ namespace
         LocalSongService service;
         RecordingPrompts prompts;
 
-        void SetUp() override { ASSERT_TRUE (service.isRunning()); }
+        void SetUp() override
+        {
+            ASSERT_TRUE (service.isRunning());
+            unsetenv ("QV_LOGIN_URL");   // no operator setting unless a test makes one
+        }
     };
+
+    TEST_F (ConnectivityAgainstService, LoginEndpointSetByTheOperatorWinsOverTheDocuments)
+    {
+        setenv ("QV_LOGIN_URL", "https://login.operator.example/api", 1);
+        service.writeBucketFile ("zorlplayer_control.json", R"({"auth_url": "http://elsewhere.example/login"})");
+        ConnectivityCheck::runAtStartup (prompts);
+        EXPECT_EQ (userState().gAuthUrl, "https://login.operator.example/api");
+    }
+
+    TEST_F (ConnectivityAgainstService, DocumentsLoginEndpointThatIsNotHttpIsRefused)
+    {
+        for (auto* address : { "file:///etc/passwd", "ftp://h/login", "javascript:alert(1)" })
+        {
+            service.writeBucketFile ("zorlplayer_control.json", juce::String (R"({"auth_url": ")") + address + R"("})");
+            ConnectivityCheck::runAtStartup (prompts);
+            EXPECT_EQ (userState().gAuthUrl, DeploymentConfig::defaultLoginEndpoint()) << address;
+        }
+    }
 
     TEST_F (ConnectivityAgainstService, PingServerReadsThePingFile)
     {
@@ -121,6 +144,7 @@ namespace
     }
 
     struct OfflineCase { bool answerOk; std::optional<int> exitCode; };
+    void PrintTo (const OfflineCase& c, std::ostream* os) { *os << (c.answerOk ? "ok" : "cancel"); }
 
     class OfflineStart : public ::testing::TestWithParam<OfflineCase> {};
 

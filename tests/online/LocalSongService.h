@@ -38,6 +38,14 @@ public:
     void writeBucketFile (const juce::String& name, const juce::String& text) const { bucket().getChildFile (name).replaceWithText (text, false, false, "\n"); }
     juce::String downloadLog() const { return data.getChildFile ("downloadlog.jsonl").loadFileAsString(); }
 
+    /** Makes one bucket file misbehave (see server.js: stall, stall-body, html, cut-chunked, cut-close). */
+    void setFault (const juce::String& name, const juce::String& fault) const
+    {
+        auto* faults = new juce::DynamicObject();
+        faults->setProperty (name, fault);
+        data.getChildFile ("faults.json").replaceWithText (juce::JSON::toString (juce::var (faults)));
+    }
+
     /** The checkout this test was built from, so the service's script is found without configuration. */
     static juce::File sourceRoot() { return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory(); }
 
@@ -62,6 +70,14 @@ private:
     juce::ChildProcess process;
     bool started = false;
     int port = 0;
+};
+
+/** Sets the network time-out for the life of the object, so tests of stalled servers end quickly. */
+class ScopedNetworkTimeout
+{
+public:
+    explicit ScopedNetworkTimeout (int ms) { setenv ("QV_NETWORK_TIMEOUT_MS", juce::String (ms).toRawUTF8(), 1); }
+    ~ScopedNetworkTimeout() { unsetenv ("QV_NETWORK_TIMEOUT_MS"); }
 };
 
 /** Points the program at a loopback port where nothing listens. */

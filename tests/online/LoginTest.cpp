@@ -12,6 +12,7 @@
 namespace
 {
     struct TruthCase { juce::var member; bool isTrue; };
+    void PrintTo (const TruthCase& c, std::ostream* os) { *os << c.member.toString() << (c.isTrue ? " is true" : " is false"); }
 
     class MemberTruth : public ::testing::TestWithParam<TruthCase> {};
 
@@ -35,6 +36,7 @@ namespace
     }
 
     struct LevelCase { const char* body; int level; };
+    void PrintTo (const LevelCase& c, std::ostream* os) { *os << "level " << c.level << " from " << c.body; }
 
     class LevelDerivation : public ::testing::TestWithParam<LevelCase> {};
 
@@ -50,6 +52,7 @@ namespace
         LevelCase { "not json", 0 }));
 
     struct StatusTextCase { int level; const char* text; };
+    void PrintTo (const StatusTextCase& c, std::ostream* os) { *os << "level " << c.level; }
 
     class StatusTexts : public ::testing::TestWithParam<StatusTextCase> {};
 
@@ -131,6 +134,35 @@ namespace
             EXPECT_FALSE (text.contains (LoginProtocol::base64 ("pro-demo-pw")));
             EXPECT_FALSE (text.contains ("password64"));
         }
+    }
+
+    TEST_F (LoginAgainstService, LogNamesTheEndpointAndLevelButNeitherPasswordNorEmail)
+    {
+        const auto logFolder = home.path().getChildFile ("logs");
+        PlayerLog::create (logFolder, juce::Time::getCurrentTime());
+        EXPECT_EQ (login->doUserLogin ("demo-pro", "pro-demo-pw", false), 2);
+        PlayerLog::shutdown();
+
+        const auto log = logFolder.findChildFiles (juce::File::findFiles, false)[0].loadFileAsString();
+        EXPECT_TRUE (log.contains ("login request to " + service.address() + "api/login")) << log;
+        EXPECT_TRUE (log.contains ("level = 2"));
+        EXPECT_FALSE (log.contains ("@localhost"));
+        EXPECT_FALSE (log.contains ("email"));
+        EXPECT_FALSE (log.contains ("pro-demo-pw"));
+    }
+
+    TEST_F (LoginAgainstService, EndpointThatIsNotHttpIsNeverAsked)
+    {
+        // A local file holding a welcome answer: read as the login service, it would log anyone in.
+        const auto answer = home.path().getChildFile ("answer.json");
+        answer.replaceWithText (R"({"status": "ok", "lev2": true})");
+        for (auto endpoint : { juce::URL (answer).toString (false), juce::String ("ftp://127.0.0.1/login"), juce::String() })
+        {
+            userState().gAuthUrl = endpoint;
+            EXPECT_EQ (login->doUserLogin ("u", "p", false), -3) << endpoint;
+        }
+        EXPECT_TRUE (prompts.alerts.empty());
+        EXPECT_EQ (loggedInCalls, 0);
     }
 
     TEST_F (LoginAgainstService, StatusOkInAnyCaseSucceedsAndLongerWordsFail)

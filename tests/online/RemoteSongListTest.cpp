@@ -30,6 +30,7 @@ namespace
     }
 
     struct NumberCase { const char* songId; int number; };
+    void PrintTo (const NumberCase& c, std::ostream* os) { *os << c.songId; }
 
     class SongNumbers : public ::testing::TestWithParam<NumberCase> {};
 

@@ -2,6 +2,7 @@
 #include "LocalSongService.h"
 #include "OnlineTestState.h"
 #include "RecordingPrompts.h"
+#include "SongMovieFixture.h"
 #include "support/TestHome.h"
 #include "base/SettingsStore.h"
 #include "online/HttpGet.h"
@@ -44,6 +45,7 @@ namespace
     }
 
     struct FileNameCase { const char* name; bool plain; };
+    void PrintTo (const FileNameCase& c, std::ostream* os) { *os << "\"" << c.name << "\""; }
 
     class PlainFileNames : public ::testing::TestWithParam<FileNameCase> {};
 
@@ -129,11 +131,12 @@ namespace
         RecordingDownloadHost host;
         juce::ApplicationProperties properties;
         std::unique_ptr<SongDownloadService> downloader;
-        const juce::MemoryBlock movie = movieBytes (40 * HttpGet::blockSize + 100);
+        const juce::MemoryBlock movie = songMovieBytes();
 
         void SetUp() override
         {
             ASSERT_TRUE (service.isRunning());
+            ASSERT_GT (movie.getSize(), 40u * HttpGet::blockSize);
             userState().gHaveNetworkConnection = true;
             songs().createDirectory();
             service.bucket().getChildFile ("sqzm0089_0301.qzm").replaceWithData (movie.getData(), movie.getSize());
@@ -241,34 +244,33 @@ namespace
         EXPECT_EQ (entry["songid"].toString(), "sqzm0090_0301");
     }
 
-    /** Runs the movie transfer on a thread that is asked to stop after a few blocks, as "Cancel" does. */
-    class CancellingThread : public juce::Thread
+    /** Runs a whole fetch on a thread of its own, as both download threads do. */
+    class FetchThread : public juce::Thread
     {
     public:
-        explicit CancellingThread (DownloadJob job) : juce::Thread ("cancel"), work (std::move (job), *this) {}
+        explicit FetchThread (DownloadJob job) : juce::Thread ("fetch"), work (std::move (job), *this) {}
 
-        void run() override
-        {
-            auto response = HttpGet::open (work.job.remoteSongPath);
-            int blocks = 0;
-            completed = response.stream != nullptr
-                     && work.transferMovie (*response.stream, [&] (double) { if (++blocks == 3) signalThreadShouldExit(); });
-        }
+        void run() override { outcome = work.fetchAndInstall (steps); }
 
         SongDownloadWork work;
-        std::atomic<bool> completed { true };
+        SongDownloadWork::Steps steps;
+        std::atomic<SongDownloadWork::Outcome> outcome { SongDownloadWork::Outcome::installed };
     };
 
     TEST_F (DownloadAgainstService, CancelledTransferLeavesNoMovieFile)
     {
         DownloadJob job;
         job.remoteSongPath = service.address() + "bucket/sqzm0089_0301.qzm";
+        job.remoteMetaPath = service.address() + "bucket/song_sqzm0089_0301.js";
         job.destFilePath = songs().getChildFile ("sqzm0089_0301.qzm");
+        job.destMetaPath = songs().getChildFile ("song_sqzm0089_0301.js");
         job.owner = &host;
-        CancellingThread thread (job);
+        FetchThread thread (job);
+        int blocks = 0;
+        thread.steps.onMovieProgress = [&] (double) { if (++blocks == 3) thread.signalThreadShouldExit(); };
         thread.startThread();
         EXPECT_TRUE (thread.waitForThreadToExit (20000));
-        EXPECT_FALSE (thread.completed.load());
+        EXPECT_EQ (thread.outcome.load(), SongDownloadWork::Outcome::stopped);
         EXPECT_FALSE (job.destFilePath.exists());
         EXPECT_EQ (songs().getNumberOfChildFiles (juce::File::findFiles), 0);
     }

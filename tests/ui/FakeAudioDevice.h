@@ -9,17 +9,18 @@ public:
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;
 
-    FakeAudioDevice() : juce::AudioIODevice ("Fake Out", "Fake") {}
+    explicit FakeAudioDevice (const juce::String& deviceName = "Fake Out") : juce::AudioIODevice (deviceName, "Fake") {}
 
     juce::StringArray getOutputChannelNames() override { return { "Left", "Right" }; }
     juce::StringArray getInputChannelNames() override { return {}; }
     juce::Array<double> getAvailableSampleRates() override { return { sampleRate }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { blockSize }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { 256, blockSize }; }
     int getDefaultBufferSize() override { return blockSize; }
 
-    juce::String open (const juce::BigInteger&, const juce::BigInteger& outputs, double, int) override
+    juce::String open (const juce::BigInteger&, const juce::BigInteger& outputs, double, int bufferSize) override
     {
         activeOutputs = outputs;
+        currentBufferSize = bufferSize > 0 ? bufferSize : blockSize;
         opened = true;
         return {};
     }
@@ -41,7 +42,7 @@ public:
     bool isPlaying() override { return callback != nullptr; }
     juce::String getLastError() override { return {}; }
 
-    int getCurrentBufferSizeSamples() override { return blockSize; }
+    int getCurrentBufferSizeSamples() override { return currentBufferSize; }
     double getCurrentSampleRate() override { return sampleRate; }
     int getCurrentBitDepth() override { return 32; }
     juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
@@ -67,33 +68,37 @@ private:
     juce::AudioIODeviceCallback* callback = nullptr;
     juce::BigInteger activeOutputs;
     bool opened = false;
+    int currentBufferSize = blockSize;
 };
 
-/** The device type that offers one FakeAudioDevice and keeps a pointer to it for the test. */
+/** The device type that offers FakeAudioDevices ("Fake Out" unless named, the first the
+    default) and keeps a pointer to the last one made for the test. */
 class FakeAudioDeviceType : public juce::AudioIODeviceType
 {
 public:
-    FakeAudioDeviceType() : juce::AudioIODeviceType ("Fake") {}
+    explicit FakeAudioDeviceType (juce::StringArray names = { "Fake Out" })
+        : juce::AudioIODeviceType ("Fake"), deviceNames (std::move (names)) {}
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames (bool wantInputNames) const override
     {
-        return wantInputNames ? juce::StringArray() : juce::StringArray ("Fake Out");
+        return wantInputNames ? juce::StringArray() : deviceNames;
     }
-    int getDefaultDeviceIndex (bool forInput) const override { return forInput ? -1 : 0; }
+    int getDefaultDeviceIndex (bool forInput) const override { return forInput || deviceNames.isEmpty() ? -1 : 0; }
     int getIndexOfDevice (juce::AudioIODevice* device, bool asInput) const override
     {
-        return device != nullptr && ! asInput ? 0 : -1;
+        return device != nullptr && ! asInput ? deviceNames.indexOf (device->getName()) : -1;
     }
     bool hasSeparateInputsAndOutputs() const override { return true; }
 
     juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String&) override
     {
-        if (outputName != "Fake Out")
+        if (! deviceNames.contains (outputName))
             return nullptr;
-        lastCreated = new FakeAudioDevice();
+        lastCreated = new FakeAudioDevice (outputName);
         return lastCreated;
     }
 
     FakeAudioDevice* lastCreated = nullptr;
+    juce::StringArray deviceNames;
 };

@@ -1,5 +1,6 @@
 #include "QzmCommands.h"
 #include "MetaCommand.h"
+#include "MidiMarkersCommand.h"
 #include "RenderCommand.h"
 #include "SongCommands.h"
 #include <iostream>
@@ -23,6 +24,7 @@ namespace QzmCommands
                 { "to-wav", "to-wav SONG OUT             the song re-encoded with PCM tracks", SongCommands::toWav },
                 { "meta",   "meta FILE.js [--duration S] what the player reads from a song metadata file, as JSON", runMetaCommand },
                 { "render", RenderCommand::synopsis, RenderCommand::run },
+                { "midi-markers", MidiMarkersCommand::synopsis, MidiMarkersCommand::run },
             };
             return table;
         }

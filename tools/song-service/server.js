@@ -9,6 +9,13 @@
 // DIR/accounts.json  accounts with salted password hashes (made from the demo accounts when missing)
 // DIR/downloadlog.jsonl  one line per download-log request
 // --throttle KB      sends song files at KB kilobytes a second, as a slow line would
+// DIR/faults.json    optional { "<bucket name>": "<fault>" }, read at every request, so tests can make
+//                    one file misbehave the way real servers and lines do:
+//                      stall        accepts the request and never answers
+//                      stall-body   announces the whole length, sends half, then goes silent
+//                      html         answers 200 with an HTML error page instead of the file
+//                      cut-chunked  sends half without a length (chunked), then drops the connection
+//                      cut-close    sends half without a length or chunks and closes: looks complete
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -24,6 +31,7 @@ const dataDir = path.resolve(argValue('--data', path.join(__dirname, 'data')));
 const bucketDir = path.join(dataDir, 'bucket');
 const accountsFile = path.join(dataDir, 'accounts.json');
 const downloadLogFile = path.join(dataDir, 'downloadlog.jsonl');
+const faultsFile = path.join(dataDir, 'faults.json');
 const requestedPort = parseInt(argValue('--port', '8917'), 10);
 const portFile = argValue('--port-file', '');
 const throttleBytesPerSecond = parseInt(argValue('--throttle', '0'), 10) * 1024;
@@ -45,8 +53,54 @@ function bucketFile(key) {
   return file.startsWith(bucketDir + path.sep) ? file : null;
 }
 
+function faultFor(key) {
+  if (!fs.existsSync(faultsFile)) return '';
+  try { return JSON.parse(fs.readFileSync(faultsFile, 'utf8'))[key] || ''; } catch (e) { return ''; }
+}
+
+// Requests held open by a stall, closed when the server stops.
+const stalled = new Set();
+
+function hold(res) {
+  stalled.add(res.socket);
+  res.socket.on('close', () => stalled.delete(res.socket));
+}
+
+// Answers with the file's fault; false when the fault is not known.
+function serveFault(res, fault, file) {
+  const data = file ? fs.readFileSync(file) : Buffer.alloc(0);
+  const half = data.subarray(0, Math.floor(data.length / 2));
+  switch (fault) {
+    case 'stall':
+      hold(res);
+      return true;
+    case 'stall-body':
+      res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': data.length });
+      res.write(half);
+      hold(res);
+      return true;
+    case 'html':
+      send(res, 200, 'text/html', '<html><head><title>Service unavailable</title></head>' +
+           '<body><h1>Please try again later</h1></body></html>');
+      return true;
+    case 'cut-chunked':
+      res.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+      res.write(half, () => setTimeout(() => res.socket.destroy(), 50));
+      return true;
+    case 'cut-close':
+      res.socket.end(Buffer.concat([Buffer.from('HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n' +
+                                                'Connection: close\r\n\r\n'), half]));
+      return true;
+    default:
+      return false;
+  }
+}
+
 function serveBucket(res, key) {
   const file = bucketFile(key);
+  const fault = faultFor(key);
+  if (fault && serveFault(res, fault, file && fs.existsSync(file) ? file : null))
+    return;
   if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile())
     return send(res, 404, 'application/xml', '<Error><Code>NoSuchKey</Code></Error>');
   if (file.endsWith('.json'))
@@ -122,6 +176,7 @@ server.listen(requestedPort, '127.0.0.1', () => {
 });
 
 function stop() {
+  for (const socket of stalled) socket.destroy();
   server.close(() => process.exit(0));
   setTimeout(() => process.exit(0), 1000).unref();
 }

@@ -1,0 +1,28 @@
+#pragma once
+#include "control/MidiFootControl.h"
+#include "engine/AudioOutput.h"
+#include "player/QuickTimeMovieComponent.h"
+#include "song/SectionModelData.h"
+#include "stage/AudioDeviceSettings.h"
+
+/** What musicians use on stage and at home beyond the player itself: the audio and MIDI
+    settings (device, buffer, outputs, foot switches) and the practice-mix export. */
+class StageTools
+{
+public:
+    StageTools (AudioOutput& output, juce::PropertiesFile* settings, MidiFootControl::Handlers pedalHandlers);
+    ~StageTools();
+
+    /** The gear button: the "Audio and MIDI Settings" window. */
+    void showAudioAndMidiSettings();
+
+    /** "Export Practice Mix...": the loaded song with its mix, tempo and key; false without a song. */
+    bool exportPracticeMix (QuickTimeMovieComponent& player, const juce::String& songTitle,
+                            const SectionModelData& sections);
+
+private:
+    AudioOutput& output;
+    juce::PropertiesFile* settings;
+    AudioDeviceSettings deviceSettings;
+    MidiFootControl pedals;
+};

@@ -1,0 +1,373 @@
+#include "SongUploadService.h"
+#include "DeploymentConfig.h"
+#include "HttpGet.h"
+#include "RemoteSongList.h"
+#include "SongFileNames.h"
+#include "base/AppFolders.h"
+#include "base/PlayerLog.h"
+#include "base/SongJournal.h"
+#include "song/SongFileWriter.h"
+
+namespace
+{
+    constexpr int bucketReadTimeoutMs = 15000;
+    constexpr int linesExaminedForTitle = 9;
+    const juce::String notUploaded { "Song was not uploaded" };
+    const juce::String uploadTitle { "uploading song" };
+
+    juce::String listText (const juce::Array<juce::var>& entries)
+    {
+        return juce::JSON::toString (juce::var (entries));
+    }
+
+    juce::String songIdOf (const juce::var& entry)
+    {
+        return entry.getProperty ("songId", {}).toString();
+    }
+
+    /** A file for one list upload; the name matches the songs folder's start-up clean-up. */
+    juce::File temporaryListFile()
+    {
+        return AppFolders::getSongsFolder().getChildFile ("tmpupload_" + juce::Uuid().toString() + ".tmp");
+    }
+
+    juce::String quotedWhenSpaced (const juce::String& argument)
+    {
+        return argument.containsAnyOf (" \t") ? argument.quoted() : argument;
+    }
+}
+
+SongUploadService::SongUploadService (OnlinePrompts& p, S3UploadTool t, ProgressRunner r)
+    : prompts (p), tool (std::move (t)), runner (std::move (r))
+{
+}
+
+SongUploadService::ProgressRunner SongUploadService::desktopProgressWindow()
+{
+    return [] (const juce::String& title, const WorkProgressWindow::Work& work)
+    {
+        WorkProgressWindow window (title, work);
+        return window.runWork();
+    };
+}
+
+//==============================================================================
+bool SongUploadService::isValidSongId (const juce::String& songId)
+{
+    if (songId.length() != 13 || songId[8] != '_')
+        return false;
+    const auto name = songId.substring (0, 8), code = songId.substring (9);
+    return name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+        && code.containsOnly ("0123456789");
+}
+
+std::optional<juce::Array<juce::var>> SongUploadService::parseList (const juce::String& text)
+{
+    juce::var parsed;
+    if (juce::JSON::parse (text, parsed).failed() || ! parsed.isArray())
+        return std::nullopt;
+    return *parsed.getArray();
+}
+
+juce::Array<juce::var> SongUploadService::withoutSongIds (const juce::Array<juce::var>& entries, const juce::StringArray& songIds)
+{
+    juce::Array<juce::var> kept;
+    for (auto& entry : entries)
+        if (! songIds.contains (songIdOf (entry)))
+            kept.add (entry);
+    return kept;
+}
+
+juce::Array<juce::var> SongUploadService::lastEntryPerSongId (const juce::Array<juce::var>& entries)
+{
+    juce::Array<juce::var> kept;
+    for (auto& entry : entries)
+    {
+        kept = withoutSongIds (kept, { songIdOf (entry) });
+        kept.add (entry);
+    }
+    return kept;
+}
+
+juce::String SongUploadService::publicAddress (const juce::String& key)
+{
+    return DeploymentConfig::storageBase() + key;
+}
+
+//==============================================================================
+SongUploadService::Outcome SongUploadService::uploadImportedSong (bool& songNotUploaded, const juce::String& songId,
+                                                                  const juce::String& metadataText, const juce::var& entry)
+{
+    if (! songNotUploaded)
+    {
+        prompts.showWarning ("Sorry - you can only upload a song to S3 just after you have imported it", "songupload");
+        return Outcome::refused;
+    }
+
+    plog ("upload of song " + songId);
+    const auto movieName = SongFileNames::movieNameFromSongFileText (metadataText);
+    const auto songsFolder = AppFolders::getSongsFolder();
+    const auto movie = songsFolder.getChildFile (movieName);
+    const auto listFilename = selectedListFilename();
+    const auto setUpProblem = tool.checkSetUp();
+
+    if (! isValidSongId (songId))
+        return refuse ("\"" + songId + "\" is not a song ID.");
+    if (setUpProblem.isNotEmpty())
+        return refuse (setUpProblem);
+    if (! listFilename.has_value())
+        return refuse ("The song list in use is neither the live nor the test list.");
+    if (! SongFileNames::isPlainFileName (movieName) || ! movieName.endsWith (".qzm") || ! movie.existsAsFile())
+        return refuse ("The song file \"" + movieName + "\" is not in the songs folder.");
+    if (songIdOf (entry) != songId)
+        return refuse ("The song list entry is not the entry of " + songId + ".");
+
+    if (! askIfSongExists (songId) || ! askBeforeLiveListChange (*listFilename))
+    {
+        songNotUploaded = false;
+        return Outcome::declined;
+    }
+
+    const auto list = readBucketList (*listFilename);
+    if (! list.has_value())
+        return Outcome::failed;
+
+    const auto metadataName = SongFileNames::metadataNameFor (songId);
+    const auto metadataFile = songsFolder.getChildFile (metadataName);
+    if (replaceFileContent (metadataFile, metadataText).failed())
+    {
+        refuse ("The song file \"" + metadataName + "\" cannot be written.");
+        return Outcome::failed;
+    }
+
+    auto edited = withoutSongIds (*list, { songId });
+    edited.add (entry);
+    // The movie goes first, so that no list ever names a song whose files are not there yet.
+    const auto outcome = uploadListCopy (*listFilename, edited, { { movie, movieName }, { metadataFile, metadataName } });
+    if (outcome != Outcome::failed)
+        songNotUploaded = false;
+
+    if (outcome == Outcome::uploaded)
+    {
+        warnWhenUnreachable (movieName);
+        prompts.showWarning ("song uploaded !", "songupload");
+    }
+    return outcome;
+}
+
+SongUploadService::Outcome SongUploadService::removeFromSongList (const juce::String& songId)
+{
+    plog ("removal of song " + songId + " from the song list");
+    const auto listFilename = selectedListFilename();
+    const auto setUpProblem = tool.checkSetUp();
+    if (! isValidSongId (songId))
+        return refuse ("\"" + songId + "\" is not a song ID.");
+    if (setUpProblem.isNotEmpty())
+        return refuse (setUpProblem);
+    if (! listFilename.has_value())
+        return refuse ("The song list in use is neither the live nor the test list.");
+
+    if (! askBeforeLiveListChange (*listFilename))
+        return Outcome::declined;
+
+    const auto list = readBucketList (*listFilename);
+    if (! list.has_value())
+        return Outcome::failed;
+
+    const auto outcome = uploadListCopy (*listFilename, withoutSongIds (*list, { songId }), {});
+    if (outcome == Outcome::uploaded)
+        prompts.showWarning ("song uploaded !", "songupload");
+    return outcome;
+}
+
+bool SongUploadService::confirmSongIdIsFree (const juce::String& songId)
+{
+    return askIfSongExists (songId);
+}
+
+SongUploadService::Outcome SongUploadService::publishNewSongs()
+{
+    const auto setUpProblem = tool.checkSetUp();
+    if (setUpProblem.isNotEmpty())
+        return refuse (setUpProblem);
+
+    const auto testList = readBucketList (RemoteSongList::testListFilename);
+    if (! testList.has_value())
+        return Outcome::failed;
+    if (testList->isEmpty())
+    {
+        plog ("testArray()  == 0!!");
+        return Outcome::nothingToUpload;
+    }
+
+    const auto liveList = readBucketList (RemoteSongList::liveListFilename);
+    if (! liveList.has_value())
+        return Outcome::failed;
+
+    const auto newSongs = lastEntryPerSongId (*testList);
+    juce::StringArray newIds;
+    for (auto& entry : newSongs)
+        newIds.add (songIdOf (entry));
+    auto merged = withoutSongIds (*liveList, newIds);
+    merged.addArray (newSongs);
+
+    // The live list goes first: should the test list's upload fail, its songs are still waiting there.
+    const auto liveCopy = temporaryListFile(), emptyTestCopy = temporaryListFile();
+    liveCopy.replaceWithText (listText (merged));
+    emptyTestCopy.replaceWithText ("[]");
+    const std::vector<Upload> uploads { { liveCopy, RemoteSongList::liveListFilename },
+                                        { emptyTestCopy, RemoteSongList::testListFilename } };
+    const auto outcome = uploadAll (uploadTitle, uploads);
+    if (outcome == Outcome::uploaded)
+    {
+        const auto songsFolder = AppFolders::getSongsFolder();
+        replaceFileContent (songsFolder.getChildFile (RemoteSongList::liveListFilename), listText (merged));
+        replaceFileContent (songsFolder.getChildFile (RemoteSongList::testListFilename), "[]");
+        writeJournalLine (uploads);
+        prompts.showWarning ("song uploaded !", "songupload");
+    }
+    liveCopy.deleteFile();
+    emptyTestCopy.deleteFile();
+    return outcome;
+}
+
+//==============================================================================
+SongUploadService::Outcome SongUploadService::refuse (const juce::String& reason)
+{
+    plog ("*** upload refused: " + tool.maskSecrets (reason));
+    prompts.showWarning (notUploaded, tool.maskSecrets (reason));
+    return Outcome::refused;
+}
+
+std::optional<juce::String> SongUploadService::selectedListFilename() const
+{
+    auto selected = remoteSongListState().gSelectedSongListPath;
+    if (selected.isEmpty() || selected == RemoteSongList::liveSongListPath())
+        return juce::String (RemoteSongList::liveListFilename);
+    if (selected == RemoteSongList::testSongListPath())
+        return juce::String (RemoteSongList::testListFilename);
+    return std::nullopt;
+}
+
+bool SongUploadService::askIfSongExists (const juce::String& songId)
+{
+    if (! isValidSongId (songId))
+        return true;
+
+    const auto response = HttpGet::open (publicAddress (SongFileNames::metadataNameFor (songId)), bucketReadTimeoutMs);
+    if (response.stream == nullptr)
+        return true;
+
+    for (int i = 0; i < linesExaminedForTitle && ! response.stream->isExhausted(); ++i)
+    {
+        const auto line = response.stream->readNextLine();
+        if (! line.trim().startsWith ("'mix"))
+            continue;
+        const auto urlLine = response.stream->readNextLine();
+        if (! prompts.askOkCancel ("Song already exists !\nmixLine = " + line + "\nurlLine = " + urlLine,
+                                   "Click ok to continue, cancel to abort"))
+            return false;
+    }
+    return true;
+}
+
+bool SongUploadService::askBeforeLiveListChange (const juce::String& listFilename)
+{
+    return listFilename != RemoteSongList::liveListFilename
+        || prompts.askOkCancel ("This will update the live song list !", "Click ok to continue, cancel to abort");
+}
+
+std::optional<juce::Array<juce::var>> SongUploadService::readBucketList (const juce::String& listFilename)
+{
+    const auto text = HttpGet::readText (publicAddress (listFilename), bucketReadTimeoutMs);
+    if (! text.has_value())
+    {
+        prompts.showWarning ("The player cannot download the song library.", "Please check your connection and try again.");
+        return std::nullopt;
+    }
+
+    auto list = parseList (*text);
+    if (! list.has_value())
+        refuse ("The song list \"" + listFilename + "\" in the bucket is not a list of songs.");
+    return list;
+}
+
+SongUploadService::Outcome SongUploadService::uploadListCopy (const juce::String& listFilename,
+                                                              const juce::Array<juce::var>& list,
+                                                              std::vector<Upload> uploads)
+{
+    const auto copy = temporaryListFile();
+    const auto text = listText (list);
+    copy.replaceWithText (text);
+    uploads.push_back ({ copy, listFilename });
+
+    const auto outcome = uploadAll (uploadTitle, uploads);
+    if (outcome == Outcome::uploaded)
+    {
+        replaceFileContent (AppFolders::getSongsFolder().getChildFile (listFilename), text);
+        writeJournalLine (uploads);
+    }
+    copy.deleteFile();
+    return outcome;
+}
+
+SongUploadService::Outcome SongUploadService::uploadAll (const juce::String& title, const std::vector<Upload>& uploads)
+{
+    S3UploadTool::Result failure;
+    const bool done = runner (title, [&] (WorkControl& control)
+    {
+        control.setProgress (-1.0);
+        control.setStatus ("starting...");
+        for (auto& upload : uploads)
+        {
+            if (control.isCancelled())
+            {
+                failure.cancelled = true;
+                return false;
+            }
+            auto result = tool.put (upload.localFile, upload.key, &control.cancel);
+            if (! result.ok)
+            {
+                failure = result;
+                return false;
+            }
+        }
+        control.setStatus ("Finishing off...");
+        return true;
+    });
+
+    if (done)
+        return Outcome::uploaded;
+    if (failure.cancelled || (failure.exitCode == -1 && failure.output.isEmpty()))
+    {
+        prompts.showWarningAsync (notUploaded, "The upload was cancelled");
+        return Outcome::cancelled;
+    }
+
+    plog ("*** upload failed: " + failure.output);
+    prompts.showWarning (notUploaded, failure.output);
+    return Outcome::failed;
+}
+
+void SongUploadService::writeJournalLine (const std::vector<Upload>& uploads) const
+{
+    juce::StringArray commands { {}, {}, {} };
+    const int first = juce::jmax (0, 3 - (int) uploads.size());
+    for (size_t i = 0; i < uploads.size() && first + (int) i < 3; ++i)
+    {
+        juce::StringArray arguments;
+        for (auto& argument : tool.putArguments (uploads[i].localFile, uploads[i].key))
+            arguments.add (quotedWhenSpaced (argument));
+        commands.set (first + (int) i, tool.maskSecrets (arguments.joinIntoString (" ")));
+    }
+    SongJournal::instance().write ("file uploaded: " + SongJournal::timeStamp() + " cmd1=" + commands[0]
+                                   + ", cmd2=" + commands[1] + ", cmd3=" + commands[2] + "\n");
+}
+
+void SongUploadService::warnWhenUnreachable (const juce::String& key)
+{
+    const auto address = publicAddress (key);
+    if (HttpGet::open (address, bucketReadTimeoutMs).stream == nullptr)
+        prompts.showWarning ("The song file cannot be reached", "It is not at its public address " + address
+                                                                + " - check that the bucket is the one the player reads.");
+}

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include "../ui/FakeAudioDevice.h"
+#include "control/MidiBindingsComponent.h"
+#include "stage/AudioMidiSettingsComponent.h"
+#include "stage/ExportPracticeMixComponent.h"
+#include "song/SectionModelData.h"
+#include "../support/SyntheticSong.h"
+#include "../support/TestHome.h"
+
+namespace
+{
+    juce::PropertiesFile::Options settingsOptions()
+    {
+        juce::PropertiesFile::Options o;
+        o.applicationName = "stage";
+        o.filenameSuffix = "settings";
+        return o;
+    }
+
+    bool pumpUntil (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 400 && ! condition(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        return condition();
+    }
+
+    struct StageWindows : ::testing::Test
+    {
+        StageWindows()
+        {
+            manager.addAudioDeviceType (std::make_unique<FakeAudioDeviceType> (juce::StringArray { "Fake Out", "Fake USB" }));
+            manager.initialise (0, 2, nullptr, true);
+        }
+
+        TestHome home;
+        juce::PropertiesFile settings { home.path().getChildFile ("stage.settings"), settingsOptions() };
+        juce::AudioDeviceManager manager;
+        AudioDeviceSettings devices { manager, &settings };
+        juce::StringArray presses;
+        MidiFootControl pedals { { [this] (const juce::KeyPress& k) { presses.add (k.getTextDescription()); return true; }, {}, {} },
+                                 &settings };
+    };
+}
+
+TEST_F (StageWindows, SettingsWindowStoresEveryDeviceChangeAndTheMonitorLevel)
+{
+    AudioMidiSettingsComponent window (devices, &pedals);
+    window.setSize (520, 720);
+    EXPECT_TRUE (window.getSelector().isVisible());
+
+    auto setup = manager.getAudioDeviceSetup();
+    setup.outputDeviceName = "Fake USB";
+    setup.bufferSize = 256;
+    manager.setAudioDeviceSetup (setup, true);
+    ASSERT_TRUE (pumpUntil ([this] { return settings.getXmlValue (AudioDeviceSettings::deviceStateKey) != nullptr; }));
+    EXPECT_EQ (settings.getXmlValue (AudioDeviceSettings::deviceStateKey)->getStringAttribute ("audioOutputDeviceName"), "Fake USB");
+
+    window.getMonitorSlider().setValue (0.4, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (devices.getMonitorLevel(), 0.4);
+
+    if (auto folder = juce::SystemStats::getEnvironmentVariable ("QV_SNAPSHOT_DIR", {}); folder.isNotEmpty())
+    {
+        // How the README's picture of the window is made.
+        juce::PNGImageFormat png;
+        juce::FileOutputStream out (juce::File (folder).getChildFile ("audio-midi-settings.png"));
+        out.setPosition (0);
+        out.truncate();
+        png.writeImageToStream (window.createComponentSnapshot (window.getLocalBounds()), out);
+    }
+}
+
+TEST_F (StageWindows, BindingsTableLearnsAndClears)
+{
+    MidiBindingsComponent table (pedals);
+    const auto& actions = MidiFootControl::actions();
+    const int nextSong = (int) (std::find_if (actions.begin(), actions.end(), [] (auto& a) { return a.id == "nextSong"; }) - actions.begin());
+
+    table.selectRow (nextSong);
+    table.learnSelected();
+    EXPECT_EQ (table.pedalText (nextSong), "Press a pedal...");
+    pedals.handleMessage (juce::MidiMessage::controllerEvent (1, 64, 127));
+    EXPECT_EQ (table.pedalText (nextSong), "CC 64 (ch 1)");
+    EXPECT_TRUE (presses.isEmpty());
+
+    pedals.handleMessage (juce::MidiMessage::controllerEvent (1, 64, 0));
+    pedals.handleMessage (juce::MidiMessage::controllerEvent (1, 64, 127));
+    EXPECT_EQ (presses, juce::StringArray (juce::KeyPress (juce::KeyPress::rightKey).getTextDescription()));
+
+    table.clearSelected();
+    EXPECT_EQ (table.pedalText (nextSong), "");
+    EXPECT_FALSE (pedals.bindingFor ("nextSong").has_value());
+}
+
+TEST_F (StageWindows, ExportDialogTurnsItsChoicesIntoOptionsAndAFile)
+{
+    auto song = SyntheticSong::noiseSong (2, 6.0);
+    SectionModelData data;
+    data.appendSection (0.0f, 2.0f, "Intro");
+    data.appendSection (2.0f, 4.0f, "Verse");
+    data.appendSection (4.0f, 6.0f, "Chorus");
+    PracticeMixOptions mix;
+    mix.request.rate = 0.9;
+    mix.request.pitchCents = -200;
+    mix.request.mutedTracks = { 2 };
+
+    const auto folder = home.path().getChildFile ("mixes");
+    {
+        ExportPracticeMixComponent dialog (song, mix, "Basic Groove", ExportPracticeMixComponent::sectionsOf (data), &settings);
+        EXPECT_TRUE (dialog.chosenOptions().request.ranges.empty());   // the whole song by default
+        dialog.setFolder (folder);
+        dialog.setSectionRange (1, 2, 3);
+        dialog.setFormat (PracticeMixOptions::Format::flac);
+
+        const auto options = dialog.chosenOptions();
+        EXPECT_EQ (options.request.ranges, (std::vector<std::pair<double, double>> (3, { 2.0, 6.0 })));
+        EXPECT_EQ (options.request.mutedTracks, std::vector<int> { 2 });
+        EXPECT_EQ (options.format, PracticeMixOptions::Format::flac);
+        EXPECT_EQ (dialog.chosenFile(), folder.getChildFile ("Basic Groove (90%, -2).flac"));
+
+        bool finished = false, ok = false;
+        dialog.onExportFinished = [&] (bool success, const juce::String&) { finished = true; ok = success; };
+        dialog.startExport();
+        ASSERT_TRUE (pumpUntil ([&finished] { return finished; }));
+        EXPECT_TRUE (ok);
+        EXPECT_TRUE (dialog.chosenFile().existsAsFile());
+    }
+    // The folder is remembered.
+    ExportPracticeMixComponent again (song, mix, "Basic Groove", {}, &settings);
+    EXPECT_EQ (again.getFolder(), folder);
+}
