@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace BenchSong
 {
@@ -109,6 +111,42 @@ namespace BenchSong
         auto cpuBefore = cpuSeconds (who);
         auto wall = secondsOf (work);
         return { wall, cpuSeconds (who) - cpuBefore };
+    }
+
+    ProcessRun runProcess (const juce::StringArray& argv)
+    {
+        std::vector<std::string> strings;
+        for (auto& a : argv)
+            strings.push_back (a.toStdString());
+        std::vector<char*> pointers;
+        for (auto& s : strings)
+            pointers.push_back (s.data());
+        pointers.push_back (nullptr);
+
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            execvp (pointers[0], pointers.data());
+            _exit (127);
+        }
+        int status = 0;
+        rusage usage {};
+        if (pid < 0 || wait4 (pid, &status, 0, &usage) != pid || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+            throw std::runtime_error ("command failed: " + argv.joinIntoString (" ").toStdString());
+
+        ProcessRun run;
+        run.wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        run.cpu = (double) usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        run.peakMB = (double) usage.ru_maxrss / 1024.0;
+        return run;
+    }
+
+    juce::File qzmTool()
+    {
+        const auto named = juce::SystemStats::getEnvironmentVariable ("QZM", {});
+        return named.isNotEmpty() ? juce::File (named)
+                                  : juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("qzm");
     }
 
     void runCommand (const juce::String& command)

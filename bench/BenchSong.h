@@ -32,6 +32,18 @@ namespace BenchSong
     };
     Timing measure (int who, const std::function<void()>& work);
 
+    /** A child process's own wall time, processor time and peak resident memory. */
+    struct ProcessRun
+    {
+        double wall = 0, cpu = 0, peakMB = 0;
+    };
+
+    /** Runs a program (no shell) and waits for it; throws when it cannot start or fails. */
+    ProcessRun runProcess (const juce::StringArray& argv);
+
+    /** The qzm tool built beside the benchmark (or named by $QZM). */
+    juce::File qzmTool();
+
     /** The ffmpeg command that encodes all stems into one movie with our codec settings. */
     juce::String ffmpegBuildCommand (SongCodec codec, const juce::File& out);
 

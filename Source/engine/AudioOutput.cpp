@@ -7,7 +7,7 @@ class AudioOutput::Clock : public juce::Thread
 {
 public:
     Clock (AudioOutput& o, double rate) : juce::Thread ("audio clock"), owner (o), sampleRate (rate),
-                                          buffer (2, blockSize) {}
+                                          buffer (4, blockSize) {}
     ~Clock() override { stopThread (2000); }
 
     void run() override
@@ -23,7 +23,8 @@ public:
                 juce::Thread::sleep ((int) wait);
                 continue;
             }
-            owner.renderInto (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
+            // Both buses, as a four-output device would take them, so the cost is the same.
+            owner.renderInto (buffer.getArrayOfWritePointers(), 4, blockSize);
             rendered += blockSize;
         }
     }
@@ -35,7 +36,7 @@ private:
     juce::AudioBuffer<float> buffer;
 };
 
-AudioOutput::AudioOutput() : scratch (2, 8192) {}
+AudioOutput::AudioOutput() : scratch (4, 8192) {}
 
 AudioOutput::~AudioOutput()
 {
@@ -49,7 +50,7 @@ void AudioOutput::open (double sampleRate, int waitMs)
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     setup.sampleRate = sampleRate;
     setup.bufferSize = 512;
-    const auto error = deviceManager.initialise (0, 2, nullptr, true, {}, &setup);
+    const auto error = deviceManager.initialise (0, 4, nullptr, true, {}, &setup);   // four when there are: main and monitor
     if (error.isEmpty() && deviceManager.getCurrentAudioDevice() != nullptr)
     {
         deviceManager.addAudioCallback (this);
@@ -110,17 +111,19 @@ void AudioOutput::renderDeviceBlock (float* const* outputs, int numOutputs, int 
         renderResampled (outputs, numOutputs, numSamples);
         return;
     }
+    const int buses = busChannelsFor (numOutputs);
     for (int done = 0; done < numSamples;)
     {
-        const int n = juce::jmin (numSamples - done, scratch.getNumSamples());
-        renderInto (scratch.getWritePointer (0), scratch.getWritePointer (1), n);
-        copyToOutputs (scratch, 0, outputs, numOutputs, done, n);
+        const int n = juce::jmin (numSamples - done, MoviePlayer::maxBlockSize, scratch.getNumSamples());
+        renderInto (scratch.getArrayOfWritePointers(), buses, n);
+        copyToOutputs (scratch, buses, outputs, numOutputs, done, n);
         done += n;
     }
 }
 
 void AudioOutput::renderResampled (float* const* outputs, int numOutputs, int numSamples) noexcept
 {
+    const int buses = busChannelsFor (numOutputs);
     for (int done = 0; done < numSamples;)
     {
         const int n = juce::jmin (numSamples - done, 4096);
@@ -130,28 +133,37 @@ void AudioOutput::renderResampled (float* const* outputs, int numOutputs, int nu
         while (pendingCount < needed)
         {
             const int m = juce::jmin (needed - pendingCount, MoviePlayer::maxBlockSize);
-            renderInto (pending.getWritePointer (0, pendingCount), pending.getWritePointer (1, pendingCount), m);
+            float* at[4] = {};
+            for (int ch = 0; ch < buses; ++ch)
+                at[ch] = pending.getWritePointer (ch, pendingCount);
+            renderInto (at, buses, m);
             pendingCount += m;
         }
 
         int used = 0;
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < buses; ++ch)
             used = interpolators[ch].process (speedRatio, pending.getReadPointer (ch), scratch.getWritePointer (ch), n);
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < buses; ++ch)
             std::memmove (pending.getWritePointer (ch), pending.getReadPointer (ch, used), sizeof (float) * (size_t) (pendingCount - used));
         pendingCount -= used;
 
-        copyToOutputs (scratch, 0, outputs, numOutputs, done, n);
+        copyToOutputs (scratch, buses, outputs, numOutputs, done, n);
         done += n;
     }
 }
 
-void AudioOutput::copyToOutputs (const juce::AudioBuffer<float>& source, int sourceStart, float* const* outputs,
+void AudioOutput::copyToOutputs (const juce::AudioBuffer<float>& source, int busChannels, float* const* outputs,
                                  int numOutputs, int outputStart, int numSamples) noexcept
 {
     for (int ch = 0; ch < numOutputs; ++ch)
-        if (outputs[ch] != nullptr)
-            juce::FloatVectorOperations::copy (outputs[ch] + outputStart, source.getReadPointer (juce::jmin (ch, 1), sourceStart), numSamples);
+    {
+        if (outputs[ch] == nullptr)
+            continue;
+        if (ch < busChannels)
+            juce::FloatVectorOperations::copy (outputs[ch] + outputStart, source.getReadPointer (ch), numSamples);
+        else
+            juce::FloatVectorOperations::clear (outputs[ch] + outputStart, numSamples);
+    }
 }
 
 void AudioOutput::setPlayer (MoviePlayer* player) noexcept
@@ -161,17 +173,15 @@ void AudioOutput::setPlayer (MoviePlayer* player) noexcept
         std::this_thread::yield();
 }
 
-void AudioOutput::renderInto (float* left, float* right, int numSamples) noexcept
+void AudioOutput::renderInto (float* const* channels, int numChannels, int numSamples) noexcept
 {
     rendering = true;
     if (auto* player = currentPlayer.load())
-        player->render (left, right, numSamples);
+        player->render (channels, numChannels, numSamples);
     else
-    {
-        juce::FloatVectorOperations::clear (left, numSamples);
-        juce::FloatVectorOperations::clear (right, numSamples);
-    }
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::clear (channels[ch], numSamples);
     rendering = false;
     if (onBlockRendered)
-        onBlockRendered (left, right, numSamples);
+        onBlockRendered (channels[0], channels[1], numSamples);
 }

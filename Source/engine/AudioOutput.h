@@ -33,7 +33,9 @@ public:
         blocks are resampled when the two differ (a device that refuses the song's rate). */
     void prepareForDevice (double sourceRate, double deviceRate);
 
-    /** The device callback's work: numSamples at the device rate into its outputs. */
+    /** The device callback's work: numSamples at the device rate into its outputs. With
+        four outputs or more the main bus goes to 1/2 and the monitor bus to 3/4; with
+        fewer the monitor bus is mixed into the main pair. */
     void renderDeviceBlock (float* const* outputs, int numOutputs, int numSamples) noexcept;
 
     /** Called with every rendered block (tests and meters); must be real-time safe. */
@@ -45,9 +47,10 @@ private:
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
     void audioDeviceStopped() override {}
 
-    void renderInto (float* left, float* right, int numSamples) noexcept;
+    void renderInto (float* const* channels, int numChannels, int numSamples) noexcept;
     void renderResampled (float* const* outputs, int numOutputs, int numSamples) noexcept;
-    static void copyToOutputs (const juce::AudioBuffer<float>& source, int sourceStart, float* const* outputs,
+    static int busChannelsFor (int numOutputs) noexcept { return numOutputs >= 4 ? 4 : 2; }
+    static void copyToOutputs (const juce::AudioBuffer<float>& source, int busChannels, float* const* outputs,
                                int numOutputs, int outputStart, int numSamples) noexcept;
 
     class Clock;
@@ -60,7 +63,7 @@ private:
 
     // Device-rate conversion, render thread only once the device runs.
     double playerRate = 44100.0, speedRatio = 1.0;
-    juce::AudioBuffer<float> pending { 2, 32768 };   // rendered at the player's rate, not yet resampled
+    juce::AudioBuffer<float> pending { 4, 32768 };   // rendered at the player's rate, not yet resampled
     int pendingCount = 0;
-    juce::LagrangeInterpolator interpolators[2];
+    juce::LagrangeInterpolator interpolators[4];
 };

@@ -55,6 +55,7 @@ MoviePlayer& EngineMovie::getPlayer()
 void EngineMovie::pushSettingsToPlayer()
 {
     player->setMovieVolume (volume);
+    player->setMonitorVolume (monitorVolume);
     player->setRate (rate);
     player->setPitch (pitch);
     for (int i = 1; i <= (int) tracks.size(); ++i)
@@ -67,6 +68,7 @@ void EngineMovie::pushTrackToPlayer (int index)
     player->setTrackEnabled (index, t.enabled);
     player->setTrackVolume (index, t.volume);
     player->setTrackBalance (index, t.balance);
+    player->setTrackBus (index, t.bus);
 }
 
 juce::int64 EngineMovie::getTime() const
@@ -113,6 +115,13 @@ void EngineMovie::setVolume (int volume88)
         player->setMovieVolume (volume);
 }
 
+void EngineMovie::setMonitorVolume (int volume88)
+{
+    monitorVolume = volume88;
+    if (player != nullptr)
+        player->setMonitorVolume (monitorVolume);
+}
+
 //==============================================================================
 EngineMovie::TrackSettings EngineMovie::getTrackSettings (int index) const
 {
@@ -131,10 +140,12 @@ void EngineMovie::changeTrack (int index, const std::function<void (TrackSetting
 void EngineMovie::setTrackEnabled (int index, bool enabled)  { changeTrack (index, [=] (TrackSettings& t) { t.enabled = enabled; }); }
 void EngineMovie::setTrackVolume (int index, int volume88)   { changeTrack (index, [=] (TrackSettings& t) { t.volume = volume88; }); }
 void EngineMovie::setTrackBalance (int index, int balance)   { changeTrack (index, [=] (TrackSettings& t) { t.balance = balance; }); }
+void EngineMovie::setTrackBus (int index, OutputBus bus)     { changeTrack (index, [=] (TrackSettings& t) { t.bus = bus; }); }
 
 void EngineMovie::copySettingsFrom (const EngineMovie& other)
 {
     volume = other.volume;
+    monitorVolume = other.monitorVolume;
     rate = other.rate;
     pitch = other.pitch;
     for (int i = 1; i <= juce::jmin (getTrackCount(), other.getTrackCount()); ++i)

@@ -1,6 +1,7 @@
 #include "MovieFile.h"
 #include "FfmpegTrackDecoder.h"
 #include "MovieBoxReader.h"
+#include "MovieTiming.h"
 #include "TrackName.h"
 #include "base/PlayerLog.h"
 
@@ -28,15 +29,13 @@ namespace
                                  const AVStream& stream, int sampleRate)
     {
         if (boxTrack != nullptr && boxes.movieTimeScale > 0 && boxTrack->duration > 0
-            && boxTrack->duration < (juce::uint64) std::numeric_limits<juce::int64>::max())
+            && boxTrack->duration < (juce::uint64) std::numeric_limits<juce::int64>::max() / (juce::uint64) sampleRate)
             return av_rescale ((juce::int64) boxTrack->duration, sampleRate, boxes.movieTimeScale);
 
-        if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0)
-            return av_rescale_q (stream.duration, stream.time_base, AVRational { 1, sampleRate });
-
-        return 0;
+        return MovieTiming::mediaSamples (stream, sampleRate);
     }
 }
+
 
 MovieFile::MovieFile (const juce::File& f, MovieInfo i, std::vector<int> streams)
     : file (f), info (std::move (i)), streamIndices (std::move (streams))
@@ -95,6 +94,10 @@ std::unique_ptr<MovieFile> MovieFile::open (const juce::File& file, juce::String
         track.name = TrackName::limited (trackName (boxTrack, stream));
         track.numChannels = channels;
         track.numSamples = declaredSamples (boxes, boxTrack, stream, sampleRate);
+
+        const auto timingFault = MovieTiming::check (stream, sampleRate, track.numSamples);
+        if (timingFault.isNotEmpty())
+            return fail ("is damaged: sound track " + trackNumber + " cannot be played because " + timingFault);
 
         info.durationSamples = juce::jmax (info.durationSamples, track.numSamples);
         info.tracks.push_back (track);

@@ -3,7 +3,9 @@
 
 namespace
 {
-    constexpr int ringSeconds = 6;
+    // Real time keeps seconds of margin against a busy machine; offline the renderer waits for the decoder.
+    constexpr int realTimeRingSeconds = 6;
+    constexpr int offlineRingSeconds = 2;
     constexpr int keepBehindSeconds = 1;
 
     void addRamped (float* dest, const float* src, int n, float from, float to) noexcept
@@ -41,10 +43,11 @@ namespace
 MoviePlayer::MoviePlayer (std::shared_ptr<const MediaSource> m, Mode playMode)
     : media (std::move (m)), mode (playMode), sampleRate (media->getSampleRate()),
       numTracks (juce::jmin (media->getNumTracks(), maxTracks)),
-      streamer (*media, (int) (sampleRate * ringSeconds), (int) (sampleRate * keepBehindSeconds)),
+      streamer (*media, (int) (sampleRate * (playMode == Mode::realTime ? realTimeRingSeconds : offlineRingSeconds)),
+                (int) (sampleRate * keepBehindSeconds)),
       stretcher (sampleRate, maxBlockSize)
 {
-    mixSource = [this] (float* l, float* r, int n) { return mixBlock (l, r, n); };
+    mixSource = [this] (float* const* buses, int channels, int n) { return mixBlock (buses, channels, n); };
     if (mode == Mode::realTime)
         streamer.startBackgroundThread();
 }
@@ -101,6 +104,25 @@ int MoviePlayer::getTrackBalance (int track) const noexcept
     return validTrack (track) ? tracks[(size_t) track].balance.load() : 0;
 }
 
+void MoviePlayer::setTrackBus (int track, OutputBus bus) noexcept
+{
+    if (validTrack (track))
+        tracks[(size_t) track].bus = bus;
+}
+
+OutputBus MoviePlayer::getTrackBus (int track) const noexcept
+{
+    return validTrack (track) ? tracks[(size_t) track].bus.load() : OutputBus::main;
+}
+
+bool MoviePlayer::usesMonitorBus() const noexcept
+{
+    for (int t = 1; t <= numTracks; ++t)
+        if (tracks[(size_t) t].bus.load() != OutputBus::main)
+            return true;
+    return false;
+}
+
 bool MoviePlayer::getTrackLevels (int track, float& linear, float& decibels) noexcept
 {
     if (! validTrack (track))
@@ -113,16 +135,32 @@ bool MoviePlayer::getTrackLevels (int track, float& linear, float& decibels) noe
 //==============================================================================
 void MoviePlayer::render (float* left, float* right, int numSamples) noexcept
 {
-    jassert (numSamples <= maxBlockSize);
+    float* outputs[2] = { left, right };
+    render (outputs, 2, numSamples);
+}
+
+void MoviePlayer::render (float* const* outputs, int numOutputs, int numSamples) noexcept
+{
+    jassert (numSamples <= maxBlockSize && numOutputs >= 2);
     applyPendingSeek();
+
+    // A separate monitor pair only where the device has one and some track uses it.
+    const int busChannels = numOutputs >= 4 && usesMonitorBus() ? 4 : 2;
+    for (int ch = busChannels; ch < numOutputs; ++ch)
+        juce::FloatVectorOperations::clear (outputs[ch], numSamples);
 
     if (! playing)
     {
-        juce::FloatVectorOperations::clear (left, numSamples);
-        juce::FloatVectorOperations::clear (right, numSamples);
+        for (int ch = 0; ch < busChannels; ++ch)
+            juce::FloatVectorOperations::clear (outputs[ch], numSamples);
         return;
     }
 
+    renderBuses (outputs, busChannels, numSamples);
+}
+
+void MoviePlayer::renderBuses (float* const* buses, int busChannels, int numSamples) noexcept
+{
     const float rate = playRate.load(), pitch = pitchCents.load();
     juce::int64 heard;
 
@@ -134,11 +172,17 @@ void MoviePlayer::render (float* left, float* right, int numSamples) noexcept
             stretching = false;
             moveTo (heardPosition.load());
         }
-        mixBlock (left, right, numSamples);
+        mixBlock (buses, busChannels, numSamples);
         heard = playHead;
     }
     else
     {
+        if (stretching && busChannels != stretchChannels)
+        {
+            // A bus came into use or went out of it: the stretchers restart together from what was heard.
+            stretching = false;
+            moveTo (heardPosition.load());
+        }
         if (! stretching || rate != appliedRate || pitch != appliedPitch)
         {
             if (! stretching)
@@ -147,18 +191,34 @@ void MoviePlayer::render (float* left, float* right, int numSamples) noexcept
             appliedRate = rate;
             appliedPitch = pitch;
             stretching = true;
+            stretchChannels = busChannels;
         }
-        stretcher.process (left, right, numSamples, mixSource);
+        stretcher.process (buses, busChannels, numSamples, mixSource);
         heard = juce::jmin (playHead, (juce::int64) std::llround (stretcher.getHeardPosition()));
     }
 
-    const float movieGain = (float) movieVolume.load() / 256.0f;
-    applyRamp (left, numSamples, lastMovieGain, movieGain);
-    applyRamp (right, numSamples, lastMovieGain, movieGain);
-    lastMovieGain = movieGain;
-
+    applyBusGains (buses, busChannels, numSamples);
     heardPosition = heard;
     notifyTimeCallback (heard);
+}
+
+void MoviePlayer::applyBusGains (float* const* buses, int busChannels, int numSamples) noexcept
+{
+    // The first block starts at the set levels; later changes ramp over a block.
+    const float movieGain = (float) movieVolume.load() / 256.0f;
+    const float movieFrom = lastMovieGain < 0 ? movieGain : lastMovieGain;
+    applyRamp (buses[0], numSamples, movieFrom, movieGain);
+    applyRamp (buses[1], numSamples, movieFrom, movieGain);
+    lastMovieGain = movieGain;
+
+    const float monitorGain = (float) monitorVolume.load() / 256.0f;
+    const float monitorFrom = lastMonitorGain < 0 ? monitorGain : lastMonitorGain;
+    if (busChannels == 4)
+    {
+        applyRamp (buses[2], numSamples, monitorFrom, monitorGain);
+        applyRamp (buses[3], numSamples, monitorFrom, monitorGain);
+    }
+    lastMonitorGain = monitorGain;
 }
 
 void MoviePlayer::applyPendingSeek() noexcept
@@ -180,11 +240,11 @@ void MoviePlayer::moveTo (juce::int64 pos) noexcept
     streamer.consumedUpTo (pos);
 }
 
-double MoviePlayer::mixBlock (float* left, float* right, int numSamples) noexcept
+double MoviePlayer::mixBlock (float* const* buses, int busChannels, int numSamples) noexcept
 {
     const auto blockStart = playHead;
-    juce::FloatVectorOperations::clear (left, numSamples);
-    juce::FloatVectorOperations::clear (right, numSamples);
+    for (int ch = 0; ch < busChannels; ++ch)
+        juce::FloatVectorOperations::clear (buses[ch], numSamples);
 
     const auto end = duration.load();
     if (mode == Mode::offline)
@@ -204,8 +264,11 @@ double MoviePlayer::mixBlock (float* left, float* right, int numSamples) noexcep
         }
         waitingForData = false;
         const int n = (int) juce::jmin ((juce::int64) (numSamples - done), available, end - playHead);
+        float* at[4] = {};
+        for (int ch = 0; ch < busChannels; ++ch)
+            at[ch] = buses[ch] + done;
         for (int t = 1; t <= numTracks; ++t)
-            addTrack (t, left + done, right + done, n);
+            addTrack (t, at, busChannels, n);
         playHead += n;
         done += n;
     }
@@ -217,15 +280,20 @@ double MoviePlayer::mixBlock (float* left, float* right, int numSamples) noexcep
     return (double) blockStart;
 }
 
-void MoviePlayer::addTrack (int track, float* left, float* right, int numSamples) noexcept
+void MoviePlayer::addTrack (int track, float* const* buses, int busChannels, int numSamples) noexcept
 {
     auto& mix = tracks[(size_t) track];
+    const auto bus = mix.bus.load();
+    // Without a separate monitor pair every track is heard on main.
+    const bool toMain = busChannels == 2 || bus != OutputBus::monitor;
+    const bool toMonitor = busChannels == 4 && bus != OutputBus::main;
     const float gain = mix.enabled.load() ? (float) mix.volume.load() / 256.0f : 0.0f;
     const int balance = mix.balance.load();
     const float leftGain = gain * (balance > 0 ? (float) (128 - balance) / 128.0f : 1.0f);
     const float rightGain = gain * (balance < 0 ? (float) (128 + balance) / 128.0f : 1.0f);
+    if (leftGain == 0.0f && rightGain == 0.0f && mix.lastLeftGain == 0.0f && mix.lastRightGain == 0.0f)
+        return;   // muted and already faded out: nothing to add, nothing to meter
 
-    float* out[2] = { left, right };
     // The first block starts at the set gains; later changes ramp over a block to avoid clicks.
     const float from[2] = { mix.lastLeftGain < 0 ? leftGain : mix.lastLeftGain,
                             mix.lastRightGain < 0 ? rightGain : mix.lastRightGain };
@@ -242,7 +310,10 @@ void MoviePlayer::addTrack (int track, float* left, float* right, int numSamples
             const int n = juce::jmin (contiguous, numSamples - done);
             const float g0 = from[ch] + (to[ch] - from[ch]) * (float) done / (float) numSamples;
             const float g1 = from[ch] + (to[ch] - from[ch]) * (float) (done + n) / (float) numSamples;
-            addRamped (out[ch] + done, src, n, g0, g1);
+            if (toMain)
+                addRamped (buses[ch] + done, src, n, g0, g1);
+            if (toMonitor)
+                addRamped (buses[2 + ch] + done, src, n, g0, g1);
             const auto range = juce::FloatVectorOperations::findMinAndMax (src, n);
             peak = juce::jmax (peak, std::abs (range.getStart()) * to[ch], std::abs (range.getEnd()) * to[ch]);
             done += n;

@@ -1,12 +1,14 @@
 #pragma once
 #include "EditList.h"
 #include "MediaSource.h"
+#include "OutputBus.h"
 #include "SegmentStreamer.h"
 #include "TimeStretcher.h"
 #include <array>
 #include <atomic>
 
-/** Plays one movie (a song's media seen through an edit list) into a stereo output.
+/** Plays one movie (a song's media seen through an edit list) into a main stereo
+    pair and, when some track is routed to it, a monitor stereo pair.
 
     The single render path of the program: the audio device, the fallback clock,
     offline rendering and the tests all call render(). Every setter is safe from
@@ -52,6 +54,15 @@ public:
     void setTrackBalance (int track, int balance) noexcept;
     int getTrackBalance (int track) const noexcept;
 
+    /** The output bus of a track (main by default). */
+    void setTrackBus (int track, OutputBus bus) noexcept;
+    OutputBus getTrackBus (int track) const noexcept;
+    /** True when some track is routed to the monitor bus (alone or with main). */
+    bool usesMonitorBus() const noexcept;
+    /** The monitor bus level in 8.8 units; the movie volume (master) acts on the main bus only. */
+    void setMonitorVolume (int volume) noexcept { monitorVolume = volume; }
+    int getMonitorVolume() const noexcept       { return monitorVolume.load(); }
+
     /** Peak since the last call: linear, and in dB (-100 for silence). False for a bad index. */
     bool getTrackLevels (int track, float& linear, float& decibels) noexcept;
 
@@ -68,8 +79,14 @@ public:
     int getNumTracks() const noexcept { return numTracks; }
 
     //==============================================================================
-    /** Renders numSamples (at most maxBlockSize) of stereo output. */
+    /** Renders numSamples (at most maxBlockSize) of the main bus with the monitor bus
+        mixed into it: what a device of two outputs plays. */
     void render (float* left, float* right, int numSamples) noexcept;
+
+    /** Renders numSamples (at most maxBlockSize) into numOutputs channels: with four or
+        more, main on 0/1 and monitor on 2/3 (silent while no track uses it), the rest
+        silent; with two, as render (left, right). */
+    void render (float* const* outputs, int numOutputs, int numSamples) noexcept;
 
 private:
     struct TrackMix
@@ -78,14 +95,17 @@ private:
         std::atomic<bool> enabled { true };
         std::atomic<int> balance { 0 };
         std::atomic<float> peak { 0 };
+        std::atomic<OutputBus> bus { OutputBus::main };
         float lastLeftGain = -1, lastRightGain = -1;   // render thread only; -1 until the first block
     };
 
     bool validTrack (int track) const noexcept { return track >= 1 && track <= numTracks; }
     void applyPendingSeek() noexcept;
     void moveTo (juce::int64 pos) noexcept;
-    double mixBlock (float* left, float* right, int numSamples) noexcept;
-    void addTrack (int track, float* left, float* right, int numSamples) noexcept;
+    double mixBlock (float* const* buses, int numChannels, int numSamples) noexcept;
+    void addTrack (int track, float* const* buses, int numChannels, int numSamples) noexcept;
+    void renderBuses (float* const* buses, int numChannels, int numSamples) noexcept;
+    void applyBusGains (float* const* buses, int numChannels, int numSamples) noexcept;
     void notifyTimeCallback (juce::int64 heard) noexcept;
 
     std::shared_ptr<const MediaSource> media;
@@ -100,7 +120,7 @@ private:
     std::atomic<juce::int64> duration { 0 }, heardPosition { 0 }, seekRequest { -1 };
     std::atomic<bool> playing { false };
     std::atomic<float> playRate { 1.0f }, pitchCents { 0.0f };
-    std::atomic<int> movieVolume { 256 };
+    std::atomic<int> movieVolume { 256 }, monitorVolume { 256 };
     std::atomic<juce::int64> callbackTime { -1 };
     std::atomic<bool> callbackFired { false };
     std::atomic<int> underruns { 0 };
@@ -110,5 +130,6 @@ private:
     bool stretching = false;
     bool waitingForData = true;
     float appliedRate = 1.0f, appliedPitch = 0.0f;
-    float lastMovieGain = 1.0f;
+    float lastMovieGain = -1.0f, lastMonitorGain = -1.0f;   // -1 until the first block
+    int stretchChannels = 2;
 };

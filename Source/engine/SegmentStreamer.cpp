@@ -1,4 +1,5 @@
 #include "SegmentStreamer.h"
+#include "StereoDownmix.h"
 #include <thread>
 
 namespace
@@ -12,7 +13,8 @@ namespace
 }
 
 SegmentStreamer::SegmentStreamer (const MediaSource& m, int cap, int behind)
-    : media (m), capacity (cap), keepBehind (behind), scratch (2, chunkSize),
+    : media (m), capacity (cap), keepBehind (behind),
+      workers (juce::jmin (ParallelTracks::helpersForThisMachine(), media.getNumTracks() - 1)),
       edits (std::make_shared<EditList>())
 {
     for (int t = 1; t <= media.getNumTracks(); ++t)
@@ -21,6 +23,8 @@ SegmentStreamer::SegmentStreamer (const MediaSource& m, int cap, int behind)
         rings.back().clear();
         decoders.push_back (media.createDecoder (t));
         decoderPositions.push_back (-1);
+        const int channels = decoders.back() != nullptr ? decoders.back()->getNumChannels() : 0;
+        scratches.emplace_back (channels > 2 ? channels : 0, channels > 2 ? chunkSize : 0);
     }
 }
 
@@ -102,37 +106,43 @@ bool SegmentStreamer::decodeChunk()
     if (segment == nullptr || space <= 0)
         return false;
 
-    const int n = (int) juce::jmin ((juce::int64) chunkSize, segment->dstEnd() - pos, space);
+    // A chunk never wraps around the ring, so tracks decode straight into it.
+    const int n = (int) juce::jmin ((juce::int64) chunkSize, segment->dstEnd() - pos, space, capacity - pos % capacity);
     const auto srcPos = segment->srcStart + (pos - segment->dstStart);
 
-    for (size_t t = 0; t < rings.size(); ++t)
-    {
-        scratch.clear();
-        if (auto* decoder = decoders[t].get())
-        {
-            if (decoderPositions[t] != srcPos)
-                decoder->seek (srcPos);
-            float* dest[2] = { scratch.getWritePointer (0), scratch.getWritePointer (1) };
-            const int got = decoder->read (dest, n);
-            decoderPositions[t] = got == n ? srcPos + n : -1;
-            if (decoder->getNumChannels() == 1)
-                scratch.copyFrom (1, 0, scratch, 0, 0, n);
-        }
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const int start = (int) (pos % capacity);
-            const int first = juce::jmin (n, capacity - start);
-            rings[t].copyFrom (ch, start, scratch, ch, 0, first);
-            if (first < n)
-                rings[t].copyFrom (ch, 0, scratch, ch, first, n - first);
-        }
-    }
+    workers.run ((int) rings.size(), [&] (int t) { decodeTrack ((size_t) t, srcPos, pos, n); });
 
     // A restart requested while decoding makes this chunk stale; the next call begins anew.
     if (restartRequest.load() < 0)
         writePosition = pos + n;
     return true;
+}
+
+void SegmentStreamer::decodeTrack (size_t t, juce::int64 srcPos, juce::int64 dstPos, int n)
+{
+    const int start = (int) (dstPos % capacity);
+    float* left = rings[t].getWritePointer (0, start);
+    float* right = rings[t].getWritePointer (1, start);
+    auto* decoder = decoders[t].get();
+    const int channels = decoder != nullptr ? decoder->getNumChannels() : 0;
+    int got = 0;
+
+    if (channels > 0)
+    {
+        if (decoderPositions[t] != srcPos)
+            decoder->seek (srcPos);
+
+        auto& scratch = scratches[t];
+        float* stereo[2] = { left, right };
+        float* const* dest = channels > 2 ? scratch.getArrayOfWritePointers() : stereo;
+        got = juce::jmax (0, decoder->read (dest, n));
+        decoderPositions[t] = got == n ? srcPos + n : -1;
+        StereoDownmix::toStereo (dest, channels, left, right, got);
+    }
+
+    // What a failing or missing decoder could not deliver plays as silence.
+    juce::FloatVectorOperations::clear (left + got, n - got);
+    juce::FloatVectorOperations::clear (right + got, n - got);
 }
 
 juce::int64 SegmentStreamer::validFrom (juce::int64 w) const noexcept

@@ -1,11 +1,14 @@
 #pragma once
 #include "EditList.h"
 #include "MediaSource.h"
+#include "ParallelTracks.h"
 #include <atomic>
 #include <mutex>
 
 /** Decodes every track ahead of the play head along a movie's edit list into
-    per-track ring buffers indexed by destination position.
+    per-track stereo ring buffers indexed by destination position (tracks of other
+    channel counts are mixed to stereo by StereoDownmix). The tracks of a chunk are
+    decoded in parallel on every core.
 
     One producer (the background thread, or the caller of decodeUntil() when
     rendering offline) and one consumer (the render thread). The consumer reads
@@ -14,7 +17,7 @@
 class SegmentStreamer
 {
 public:
-    static constexpr int chunkSize = 4096;
+    static constexpr int chunkSize = 8192;
 
     /** capacity and keepBehind are in samples (keepBehind at least chunkSize); keepBehind stays readable behind the
         consumer so that a small rewind (leaving the stretcher) needs no decoding. */
@@ -54,6 +57,7 @@ public:
 
 private:
     bool decodeChunk();
+    void decodeTrack (size_t track, juce::int64 srcPos, juce::int64 dstPos, int numSamples);
     juce::int64 validFrom (juce::int64 writePos) const noexcept;
     void applyRestart (juce::int64 pos);
     void run();
@@ -63,7 +67,8 @@ private:
     std::vector<juce::AudioBuffer<float>> rings;     // stereo per track
     std::vector<std::unique_ptr<TrackDecoder>> decoders;
     std::vector<juce::int64> decoderPositions;
-    juce::AudioBuffer<float> scratch;
+    std::vector<juce::AudioBuffer<float>> scratches; // per track, for tracks of more than two channels
+    ParallelTracks workers;
 
     std::mutex editLock;
     std::shared_ptr<const EditList> edits;

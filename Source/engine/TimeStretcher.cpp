@@ -5,15 +5,18 @@
 using RubberBand::RubberBandStretcher;
 
 TimeStretcher::TimeStretcher (double sampleRate, int maxBlockSize)
-    : stretcher (std::make_unique<RubberBandStretcher> (
-          (size_t) sampleRate, 2,
-          // The short window keeps the finer engine within a small share of one core on the whole mix.
-          RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner
-              | RubberBandStretcher::OptionWindowShort | RubberBandStretcher::OptionChannelsTogether
-              | RubberBandStretcher::OptionPitchHighConsistency)),
-      input (2, maxBlockSize)
+    : input (2 * maxPairs, maxBlockSize)
 {
-    stretcher->setMaxProcessSize ((size_t) maxBlockSize);
+    for (auto& s : stretchers)
+    {
+        // The short window keeps the finer engine within a small share of one core on the whole mix.
+        s = std::make_unique<RubberBandStretcher> (
+            (size_t) sampleRate, 2,
+            RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner
+                | RubberBandStretcher::OptionWindowShort | RubberBandStretcher::OptionChannelsTogether
+                | RubberBandStretcher::OptionPitchHighConsistency);
+        s->setMaxProcessSize ((size_t) maxBlockSize);
+    }
 }
 
 TimeStretcher::~TimeStretcher() = default;
@@ -21,70 +24,102 @@ TimeStretcher::~TimeStretcher() = default;
 void TimeStretcher::setRateAndPitch (double newRate, double cents)
 {
     rate = newRate;
-    stretcher->setTimeRatio (1.0 / newRate);
-    stretcher->setPitchScale (std::pow (2.0, cents / 1200.0));
+    for (auto& s : stretchers)
+    {
+        s->setTimeRatio (1.0 / newRate);
+        s->setPitchScale (std::pow (2.0, cents / 1200.0));
+    }
 }
 
 void TimeStretcher::reset()
 {
-    stretcher->reset();
+    for (auto& s : stretchers)
+        s->reset();
     primed = false;
+}
+
+int TimeStretcher::availableInAll() const
+{
+    int available = stretchers[0]->available();
+    for (int p = 1; p < pairs; ++p)
+        available = juce::jmin (available, (int) stretchers[p]->available());
+    return available;
 }
 
 void TimeStretcher::feedOneBlock (const MixSource& mix)
 {
-    const int n = juce::jmin (input.getNumSamples(), juce::jmax (1, (int) stretcher->getSamplesRequired()));
-    const double at = mix (input.getWritePointer (0), input.getWritePointer (1), n);
+    const int n = juce::jmin (input.getNumSamples(), juce::jmax (1, (int) stretchers[0]->getSamplesRequired()));
+    const double at = mix (input.getArrayOfWritePointers(), 2 * pairs, n);
     if (originPosition < 0)
         originPosition = at;
-    stretcher->process (input.getArrayOfReadPointers(), (size_t) n, false);
+    for (int p = 0; p < pairs; ++p)
+    {
+        const float* pair[2] = { input.getReadPointer (2 * p), input.getReadPointer (2 * p + 1) };
+        stretchers[p]->process (pair, (size_t) n, false);
+    }
 }
 
 void TimeStretcher::prime (const MixSource& mix)
 {
     // Silence first and the start delay dropped, so output lines up with input.
     input.clear();
-    auto pad = (int) stretcher->getPreferredStartPad();
-    while (pad > 0)
+    const float* silence[2] = { input.getReadPointer (0), input.getReadPointer (1) };
+    for (int p = 0; p < pairs; ++p)
     {
-        const int n = juce::jmin (pad, input.getNumSamples());
-        stretcher->process (input.getArrayOfReadPointers(), (size_t) n, false);
-        pad -= n;
+        for (auto pad = (int) stretchers[p]->getPreferredStartPad(); pad > 0;)
+        {
+            const int n = juce::jmin (pad, input.getNumSamples());
+            stretchers[p]->process (silence, (size_t) n, false);
+            pad -= n;
+        }
     }
 
-    int toDrop = (int) stretcher->getStartDelay();
+    int toDrop = (int) stretchers[0]->getStartDelay();
     originPosition = -1;
     inputConsumed = 0;
     while (toDrop > 0)
     {
-        if (stretcher->available() <= 0)
+        const int available = availableInAll();
+        if (available <= 0)
         {
             feedOneBlock (mix);
             continue;
         }
-        const int n = juce::jmin (toDrop, (int) stretcher->available(), input.getNumSamples());
-        stretcher->retrieve (input.getArrayOfWritePointers(), (size_t) n);
+        const int n = juce::jmin (toDrop, available, input.getNumSamples());
+        for (int p = 0; p < pairs; ++p)
+        {
+            float* pair[2] = { input.getWritePointer (0), input.getWritePointer (1) };
+            stretchers[p]->retrieve (pair, (size_t) n);
+        }
         toDrop -= n;
     }
     primed = true;
 }
 
-void TimeStretcher::process (float* left, float* right, int numSamples, const MixSource& mix)
+void TimeStretcher::process (float* const* out, int numChannels, int numSamples, const MixSource& mix)
 {
     if (! primed)
+    {
+        pairs = juce::jlimit (1, maxPairs, numChannels / 2);
         prime (mix);
+    }
+    jassert (numChannels == 2 * pairs);
 
     int done = 0;
     while (done < numSamples)
     {
-        if (stretcher->available() <= 0)
+        const int available = availableInAll();
+        if (available <= 0)
         {
             feedOneBlock (mix);
             continue;
         }
-        const int n = juce::jmin (numSamples - done, (int) stretcher->available());
-        float* out[2] = { left + done, right + done };
-        stretcher->retrieve (out, (size_t) n);
+        const int n = juce::jmin (numSamples - done, available);
+        for (int p = 0; p < pairs; ++p)
+        {
+            float* pair[2] = { out[2 * p] + done, out[2 * p + 1] + done };
+            stretchers[p]->retrieve (pair, (size_t) n);
+        }
         inputConsumed += n * rate;
         done += n;
     }

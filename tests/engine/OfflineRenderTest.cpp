@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "engine/OfflineRender.h"
+#include <juce_audio_formats/juce_audio_formats.h>
 #include "support/SyntheticSong.h"
 
 namespace
@@ -139,4 +140,47 @@ TEST (OfflineRender, RateChangesLengthAndPitchChangesFrequency)
     auto high = OfflineRender::render (song, higher);
     EXPECT_EQ (high.getNumSamples(), n);
     EXPECT_NEAR (dominantFrequency (high.getReadPointer (0, (int) rate), (int) (5 * rate), rate), 493.88, 4.94);
+}
+
+TEST (OfflineRender, AWavRenderHoldsExactlyWhatTheRenderPathPlays)
+{
+    auto song = SyntheticSong::noiseSong (3, 3.0);
+    RenderRequest r;
+    r.ranges = { { 0.5, 2.0 }, { 0.5, 1.0 } };
+    r.trackBuses = { { 2, OutputBus::both } };
+    const auto expected = OfflineRender::render (song, r);
+
+    juce::TemporaryFile wav (".wav");
+    juce::String error;
+    ASSERT_TRUE (OfflineRender::renderToWav (song, r, wav.getFile(), error)) << error;
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.getFile().createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    ASSERT_EQ ((int) reader->numChannels, 4);
+    ASSERT_EQ (reader->lengthInSamples, expected.getNumSamples());
+    juce::AudioBuffer<float> written (4, expected.getNumSamples());
+    reader->read (&written, 0, written.getNumSamples(), 0, true, true);
+    for (int ch = 0; ch < 4; ++ch)
+        EXPECT_EQ (firstDifference (written.getReadPointer (ch), expected.getReadPointer (ch), expected.getNumSamples()), -1) << ch;
+}
+
+TEST (OfflineRender, ACancelledWavRenderLeavesThePreviousFile)
+{
+    auto song = SyntheticSong::noiseSong (1, 30.0);
+    juce::TemporaryFile wav (".wav");
+    wav.getFile().replaceWithText ("previous");
+    int calls = 0;
+    juce::String error;
+    EXPECT_FALSE (OfflineRender::renderToWav (song, {}, wav.getFile(), error, [&] (double done)
+    {
+        EXPECT_GT (done, 0.0);
+        EXPECT_LT (done, 1.0);
+        return ++calls < 2;
+    }));
+    EXPECT_EQ (calls, 2);
+    EXPECT_EQ (error, "cancelled");
+    EXPECT_EQ (wav.getFile().loadFileAsString(), "previous");
+    EXPECT_EQ (wav.getFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles,
+                                                                         "." + wav.getFile().getFileNameWithoutExtension() + "*"), 0);
 }

@@ -145,4 +145,22 @@ namespace StemFixtures
                 largest = juce::jmax (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
         return largest;
     }
+
+    bool patchMovieBox (const juce::File& file, const char* type, int offset, juce::uint32 value)
+    {
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes))
+            return false;
+        auto* data = static_cast<juce::uint8*> (bytes.getData());
+        const auto size = bytes.getSize();
+        for (size_t i = 0; i + (size_t) offset + 4 <= size; ++i)
+        {
+            if (std::memcmp (data + i, type, 4) != 0 || data[i + 4] != 0)
+                continue;
+            for (int b = 0; b < 4; ++b)
+                data[i + (size_t) offset + (size_t) b] = (juce::uint8) (value >> (24 - 8 * b));
+            return file.replaceWithData (data, size);
+        }
+        return false;
+    }
 }

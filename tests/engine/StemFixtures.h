@@ -49,4 +49,12 @@ namespace StemFixtures
     /** The largest absolute sample difference. */
     float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b,
                          int start = 0, int numSamples = -1);
+
+    /** Header fields of a movie, as offsets from a box's type: tkhd (version 0) duration, mdhd (version 0) time scale. */
+    constexpr int trackDurationField = 4 + 4 + 16;
+    constexpr int mediaTimeScaleField = 4 + 4 + 8;
+
+    /** Overwrites the big-endian 32-bit field at `offset` bytes after the type of the first
+        version-0 box of `type` in a movie: a header that lies. False when there is no such box. */
+    bool patchMovieBox (const juce::File& file, const char* type, int offset, juce::uint32 value);
 }

@@ -1,6 +1,8 @@
 #include "../engine/StemFixtures.h"
 #include "engine/MovieFile.h"
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <unistd.h>
 
 using namespace StemFixtures;
 
@@ -109,4 +111,144 @@ TEST_F (QzmSongCommands, BadInputExitsNonZeroWithAMessage)
         EXPECT_TRUE (run.output.startsWith ("qzm") || run.output.startsWith ("usage")) << run.output;
     }
     EXPECT_FALSE (folder.child ("out.qzm").exists());
+}
+
+TEST_F (QzmSongCommands, BuildStopsWithTheReasonWhenAStemCannotBeRead)
+{
+    stems.getChildFile ("05 Broken.wav").replaceWithText ("not a wav file");
+    auto song = folder.child ("song.qzm");
+
+    auto run = runQzm ({ "build", stems.getFullPathName(), song.getFullPathName() },
+                       juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_TRUE (run.output.contains ("05 Broken.wav")) << run.output;
+    EXPECT_FALSE (run.output.contains ("built")) << run.output;
+    EXPECT_FALSE (song.exists());
+}
+
+TEST_F (QzmSongCommands, BuildCleansLeftoverTemporarySongsInTheOutputFolder)
+{
+    auto out = folder.child ("out");
+    out.createDirectory();
+    out.getChildFile ("tmpsong_0123.tmp").replaceWithText ("half a song from a killed build");
+    out.getChildFile ("tmpnotes.txt").replaceWithText ("somebody else's");
+
+    ASSERT_EQ (runQzm ({ "build", stems.getFullPathName(), out.getChildFile ("song.qzm").getFullPathName() }).exitCode, 0);
+    EXPECT_FALSE (out.getChildFile ("tmpsong_0123.tmp").exists());
+    EXPECT_TRUE (out.getChildFile ("tmpnotes.txt").exists());
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles, "tmpsong_*"), 0);
+}
+
+TEST_F (QzmSongCommands, ArgumentsAreUtf8)
+{
+    auto song = folder.child (juce::String::fromUTF8 ("Caf\xc3\xa9 Ausgabe_\xc3\xbc.qzm"));
+    ASSERT_EQ (runQzm ({ "build", stems.getFullPathName(), song.getFullPathName(), "--pcm" }).exitCode, 0);
+    EXPECT_TRUE (song.existsAsFile());
+
+    auto info = runQzm ({ "info", song.getFullPathName() });
+    ASSERT_EQ (info.exitCode, 0);
+    EXPECT_EQ (juce::JSON::parse (info.output)["tracks"].size(), 3);
+}
+
+TEST_F (QzmSongCommands, MetaRefusesANulByteAndAnOversizedFile)
+{
+    auto withNul = folder.child ("nul.js");
+    const char text[] = "var songdata = {\n'songName': 'A\0B',\n}";
+    withNul.replaceWithData (text, sizeof (text) - 1);
+
+    auto huge = folder.child ("huge.js");
+    {
+        juce::FileOutputStream out (huge);
+        out.writeText ("var songdata = {\n'songName': 'Big',\n", false, false, nullptr);
+    }
+    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), 65 * 1024 * 1024), 0);
+
+    struct Case { juce::File file; const char* says; };
+    for (auto& c : { Case { withNul, "NUL byte at offset 31" }, Case { huge, "larger than 64 MB" } })
+    {
+        auto run = runQzm ({ "meta", c.file.getFullPathName() }, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (run.exitCode, 1) << c.file.getFileName();
+        EXPECT_TRUE (run.output.contains (c.says)) << run.output;
+        EXPECT_FALSE (run.output.contains ("songName")) << "no JSON for a refused file";
+    }
+}
+
+//==============================================================================
+namespace
+{
+    std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
+    }
+}
+
+TEST_F (QzmSongCommands, RenderWritesMainAndMonitorWhenATrackUsesTheMonitor)
+{
+    auto song = folder.child ("song.mov");
+    ASSERT_EQ (runQzm ({ "build", stems.getFullPathName(), song.getFullPathName(), "--pcm" }).exitCode, 0);
+
+    struct Case { juce::StringArray options; int channels; };
+    const Case cases[] = {
+        { {}, 2 },
+        { { "--bus", "1=monitor" }, 4 },
+        { { "--bus", "1=monitor,2=both", "--monitor-volume", "0.5" }, 4 },
+        { { "--bus", "3=main" }, 2 },
+    };
+    for (auto& c : cases)
+    {
+        auto out = folder.child ("out.wav");
+        juce::StringArray args { "render", song.getFullPathName(), out.getFullPathName() };
+        args.addArray (c.options);
+        ASSERT_EQ (runQzm (args).exitCode, 0) << args.joinIntoString (" ");
+        auto reader = openWav (out);
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ ((int) reader->numChannels, c.channels) << args.joinIntoString (" ");
+        EXPECT_EQ (reader->lengthInSamples, 9000);
+    }
+
+    // Only the click (track 1) on the monitor: channels 3/4 hold it and nothing else.
+    auto out = folder.child ("click.wav");
+    ASSERT_EQ (runQzm ({ "render", song.getFullPathName(), out.getFullPathName(), "--bus", "1=monitor", "--mute", "2,3" }).exitCode, 0);
+    auto reader = openWav (out);
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> audio (4, 9000);
+    reader->read (&audio, 0, 9000, 0, true, true);
+    EXPECT_EQ (audio.getMagnitude (0, 0, 9000), 0.0f);
+    EXPECT_EQ (audio.getMagnitude (1, 0, 9000), 0.0f);
+    EXPECT_GT (audio.getMagnitude (2, 0, 9000), 0.3f);
+    EXPECT_GT (audio.getMagnitude (3, 0, 9000), 0.3f);
+}
+
+TEST_F (QzmSongCommands, RenderFailuresSayWhyAndLeaveThePreviousFile)
+{
+    auto song = folder.child ("song.mov");
+    ASSERT_EQ (runQzm ({ "build", stems.getFullPathName(), song.getFullPathName(), "--pcm" }).exitCode, 0);
+    auto damaged = folder.child ("damaged.mov");
+    ASSERT_TRUE (song.copyFileTo (damaged));
+    ASSERT_TRUE (patchMovieBox (damaged, "tkhd", trackDurationField, 0x7fffffffu));
+
+    auto out = folder.child ("out.wav");
+    out.replaceWithText ("the previous render");
+
+    struct Case { juce::StringArray args; const char* says; };
+    const Case cases[] = {
+        { { "render", damaged.getFullPathName(), out.getFullPathName() }, "damaged" },
+        { { "render", song.getFullPathName(), folder.child ("no/such/folder/out.wav").getFullPathName() }, "folder does not exist" },
+        { { "render", song.getFullPathName(), out.getFullPathName(), "--bus", "7=monitor" }, "track 7" },
+        { { "render", song.getFullPathName(), out.getFullPathName(), "--bus", "1=side" }, "--bus" },
+        { { "info", damaged.getFullPathName() }, "damaged" },
+        { { "to-wav", damaged.getFullPathName(), folder.child ("converted.mov").getFullPathName() }, "damaged" },
+    };
+    for (auto& c : cases)
+    {
+        auto run = runQzm (c.args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        EXPECT_GT (run.exitCode, 0) << c.args.joinIntoString (" ");
+        EXPECT_LT (run.exitCode, 128) << "a crash: " << c.args.joinIntoString (" ");
+        EXPECT_TRUE (run.output.contains (c.says)) << c.args.joinIntoString (" ") << ": " << run.output;
+    }
+    EXPECT_EQ (out.loadFileAsString(), "the previous render");
+    EXPECT_FALSE (folder.child ("converted.mov").exists());
+    EXPECT_EQ (folder.path().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*.wav"), 1);
+    EXPECT_EQ (folder.path().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "a temporary file was left behind";
 }

@@ -1,4 +1,4 @@
-#include "library/LibraryFixtures.h"
+#include "../library/LibraryFixtures.h"
 #include "../engine/StemFixtures.h"
 #include "app/StartupFiles.h"
 #include "engine/MovieFile.h"

@@ -2,6 +2,7 @@
 #include "song/SongFileText.h"
 #include "song/SongMetaJson.h"
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <limits>
 
@@ -11,6 +12,15 @@ namespace
     {
         std::cerr << "qzm meta: " << message << "\nusage: qzm meta FILE.js [--duration S]\n";
         return 2;
+    }
+
+    // The readers take no larger file for a song metadata file.
+    constexpr juce::int64 maxMetadataBytes = 64 * 1024 * 1024;
+
+    int refuse (const juce::File& file, const juce::String& why)
+    {
+        std::cerr << "qzm meta: " << file.getFullPathName() << " " << why << "\n";
+        return 1;
     }
 
     /** A whole argument read as a non-negative number of seconds that a song time (a float) can hold. */
@@ -66,6 +76,19 @@ int runMetaCommand (const juce::StringArray& args)
         return 1;
     }
 
-    std::cout << juce::JSON::toString (songMetaJson (SongFileText::loadText (file), duration)) << "\n";
+    if (file.getSize() > maxMetadataBytes)
+        return refuse (file, "is larger than 64 MB: not a song metadata file");
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return refuse (file, "cannot be read");
+
+    // The text would end at a NUL byte and the rest be silently lost.
+    const auto* data = static_cast<const char*> (bytes.getData());
+    if (const auto* nul = std::memchr (data, 0, bytes.getSize()))
+        return refuse (file, "contains a NUL byte at offset " + juce::String ((const char*) nul - data)
+                                 + ": not a song metadata file");
+
+    std::cout << juce::JSON::toString (songMetaJson (SongFileText::decodeText (bytes.getData(), bytes.getSize()), duration)) << "\n";
     return 0;
 }

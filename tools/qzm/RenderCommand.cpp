@@ -58,6 +58,20 @@ namespace RenderCommand
             return true;
         }
 
+        bool parseBuses (const juce::String& text, RenderRequest& request)
+        {
+            for (auto& item : juce::StringArray::fromTokens (text, ",", {}))
+            {
+                int track = 0;
+                OutputBus bus;
+                if (! parseTrack (item.upToFirstOccurrenceOf ("=", false, false), track)
+                    || ! OutputBusNames::fromText (item.fromFirstOccurrenceOf ("=", false, false), bus))
+                    return false;
+                request.trackBuses[track] = bus;
+            }
+            return ! request.trackBuses.empty();
+        }
+
         bool parseMutes (const juce::String& text, RenderRequest& request)
         {
             for (auto& item : juce::StringArray::fromTokens (text, ",", {}))
@@ -91,6 +105,8 @@ namespace RenderCommand
             else if (name == "--track-volume") ok = parseTrackVolume (value, request);
             else if (name == "--mute")         ok = parseMutes (value, request);
             else if (name == "--solo")         ok = parseTrack (value, request.soloTrack);
+            else if (name == "--bus")          ok = parseBuses (value, request);
+            else if (name == "--monitor-volume") ok = parseBounded (value, 0.0, 16.0, request.monitorVolume);
             else
             {
                 error = "unknown option " + name;
@@ -138,8 +154,14 @@ namespace RenderCommand
                 return 2;
             }
 
-        auto audio = OfflineRender::render (media, request);
-        if (! OfflineRender::writeWav (audio, media->getSampleRate(), cwd.getChildFile (args[1]), error))
+        for (auto [track, bus] : request.trackBuses)
+            if (track > media->getNumTracks())
+            {
+                std::cerr << "qzm render: --bus names track " << track << " but the song has " << media->getNumTracks() << "\n";
+                return 2;
+            }
+
+        if (! OfflineRender::renderToWav (media, request, cwd.getChildFile (args[1]), error))
         {
             std::cerr << "qzm render: " << error << "\n";
             return 1;

@@ -1,5 +1,7 @@
 #include "SongCommands.h"
 #include "engine/MovieFile.h"
+#include "engine/SongBuilder.h"
+#include "engine/WavFileReader.h"
 #include "import/SongMovieAssembly.h"
 #include <iostream>
 
@@ -23,6 +25,28 @@ namespace
     {
         std::cerr << "qzm: " << message << "\n";
         return exitFailure;
+    }
+
+    /** Every stem must be read, or the tracks would no longer match the stem names: the first
+        that cannot be read stops the build with its reason. */
+    juce::String firstUnreadableStem (const juce::File& wavFolder)
+    {
+        for (auto& path : createFolderList (wavFolder))
+        {
+            juce::String error;
+            if (WavFileReader::open (juce::File (path), error) == nullptr)
+                return "the stem \"" + path + "\" cannot be read: " + error;
+        }
+        return {};
+    }
+
+    /** Temporary songs of a build that was killed; the pattern is the builder's own. */
+    void removeLeftoverTemporarySongs (const juce::File& folder)
+    {
+        const auto pattern = SongBuilder::temporaryFileFor (folder.getChildFile ("x"));
+        const auto wildcard = pattern.getFileName().upToFirstOccurrenceOf ("_", true, false) + "*" + pattern.getFileExtension();
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, wildcard, juce::File::findFiles))
+            entry.getFile().deleteFile();
     }
 
     juce::var describe (const MovieInfo& movie)
@@ -75,13 +99,20 @@ namespace SongCommands
         if (! out.getParentDirectory().isDirectory())
             return failure ("the folder of \"" + out.getFullPathName() + "\" does not exist");
 
+        removeLeftoverTemporarySongs (out.getParentDirectory());
+
+        const auto wavFolder = fileFromArgument (paths[0]);
+        const auto unreadable = firstUnreadableStem (wavFolder);
+        if (unreadable.isNotEmpty())
+            return failure (unreadable);
+
         SongAssemblyOptions options;
         options.codec = pcm ? SongCodec::pcm16 : SongCodec::aac;
         juce::String error;
         options.failureReason = &error;
 
         double songLength = 0;
-        if (makeSongFromCorvelMusicFolder (fileFromArgument (paths[0]), {}, out.getParentDirectory(),
+        if (makeSongFromCorvelMusicFolder (wavFolder, {}, out.getParentDirectory(),
                                            out.getFileName(), 0, songLength, options) != 0)
             return failure (error);
 
