@@ -1,4 +1,5 @@
 #include "StageTools.h"
+#include "player/MovieEngineState.h"
 #include "player/PlayerState.h"
 #include "stage/AudioMidiSettingsComponent.h"
 #include "stage/ExportPracticeMixComponent.h"
@@ -7,6 +8,13 @@
 namespace
 {
     constexpr double songRate = 44100.0;
+
+    /** The in-ear bus level on the movie that plays (8.8 fixed point, as the engine takes volumes). */
+    void applyMonitorLevel (double level)
+    {
+        if (auto& movie = movieEngine().gDestMovie)
+            movie->setMonitorVolume (juce::roundToInt (level * 256.0));
+    }
 }
 
 StageTools::StageTools (AudioOutput& outputToUse, juce::PropertiesFile* settingsToUse, MidiFootControl::Handlers pedalHandlers)
@@ -19,6 +27,8 @@ StageTools::StageTools (AudioOutput& outputToUse, juce::PropertiesFile* settings
         deviceSettings.restore();
     deviceSettings.onNoDevice = [this] { output.openWithClock (songRate); };
     deviceSettings.onDeviceBack = [this] { deviceSettings.reopenChoice ([this] { output.open (songRate); }); };
+    deviceSettings.onMonitorLevelChanged = [] (double level) { applyMonitorLevel (level); };
+    applyMonitorLevel (deviceSettings.getMonitorLevel());
     output.getDeviceManager().addMidiInputDeviceCallback ({}, &pedals);
 }
 
