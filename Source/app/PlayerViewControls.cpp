@@ -46,6 +46,7 @@ void PlayerViewControls::buildSectionFields()
     fromSectionField = &canvas.addEditor ("from section", {}, this);
     toSectionField = &canvas.addEditor ("to section", {}, this);
     loopSectionField = &canvas.addEditor ("loop section", {}, this);
+    transitionTimeField = &canvas.addEditor ("transition time", {}, this);
 }
 
 void PlayerViewControls::buildCountIn()
@@ -74,7 +75,8 @@ void PlayerViewControls::registerAndPlace (juce::Component& setListTable, juce::
     for (auto* c : { &setListTable, (juce::Component*) totalTimeLabel, &totalTimeValue,
                      (juce::Component*) addSongsButton, (juce::Component*) clearPlaylistButton,
                      (juce::Component*) fromSectionField, (juce::Component*) toSectionField,
-                     (juce::Component*) loopSectionField, (juce::Component*) exportButton })
+                     (juce::Component*) loopSectionField, (juce::Component*) transitionTimeField,
+                     (juce::Component*) exportButton })
         views.add (*c, Group::setList);
     views.add (movieWindow, Group::songFileField);
     views.add (*countInLabel, Group::countIn);
@@ -89,7 +91,8 @@ void PlayerViewControls::registerAndPlace (juce::Component& setListTable, juce::
     juce::TextEditor* sectionFields[] { fromSectionField, toSectionField, loopSectionField };
     for (int i = 0; i < 3; ++i)
         layout.place (*sectionFields[i], { 180 + 100 * i, 640, 44, 24 });
-    layout.place (*exportButton, { 136, 672, 240, 28 });
+    layout.place (*transitionTimeField, { 180, 674, 44, 24 });
+    layout.place (*exportButton, { 240, 672, 214, 28 });
     layout.place (movieWindow, { 480, 592, 660, 26 });
     layout.place (*bandButton, { 136, 712, 100, 36 });
     layout.place (*setlistButton, { 246, 712, 110, 36 });
@@ -114,4 +117,6 @@ void PlayerViewControls::textEditorTextChanged (juce::TextEditor& editor)
         s.gToSection = editor.getText().getIntValue();
     else if (&editor == loopSectionField)
         s.gLoopSection = editor.getText().getIntValue();
+    else if (&editor == transitionTimeField)
+        s.gTransitionTime = editor.getText().getDoubleValue();
 }

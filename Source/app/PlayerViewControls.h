@@ -41,6 +41,7 @@ private:
     juce::TextEditor* fromSectionField = nullptr;
     juce::TextEditor* toSectionField = nullptr;
     juce::TextEditor* loopSectionField = nullptr;
+    juce::TextEditor* transitionTimeField = nullptr;
     juce::Label* countInLabel = nullptr;
     juce::TextEditor* countInField = nullptr;
 };

@@ -105,5 +105,6 @@ void ViewBackdrop::paint (int view)
         caption ("from", { 140, 640, 40, 24 }, captionGrey);
         caption ("to", { 256, 640, 24, 24 }, captionGrey);
         caption ("loop", { 344, 640, 36, 24 }, captionGrey);
+        caption ("time", { 140, 674, 40, 24 }, captionGrey);
     }
 }

@@ -22,6 +22,7 @@ struct PlayerState
     double gLastPosInTimer = 0;
     juce::uint32 gLastJumpTime = 0;
     int gLoopSection = -1;
+    double gTransitionTime = 0;   ///< the transition-time field's number; nothing plays by it
     double transitionTime = 0;
 
     // Transport

@@ -43,7 +43,7 @@ log_in() {   # name password level
     type_in_dialog "$login_title" $username_field "$1"
     type_in_dialog "$login_title" $password_field "$2"
     click_in_dialog "$login_title" $login_ok
-    wait_until 15 log_has "doUserLogin result = $3" || fail "logging in as $1 did not give level $3"
+    wait_until 15 log_has "doUserLogin result (user level) = $3" || fail "logging in as $1 did not give level $3"
     wait_until 10 dialog_gone "$login_title" || fail "the login window stayed open"
     menu_bar=24
     sleep 1
@@ -163,7 +163,7 @@ done
 start_app
 wait_until 60 log_has '\*\*\* selectRow 0' || fail "the second start did not select the set list's first song"
 # Where the system keeps the password, the second start logs the user in by itself.
-log_has "doUserLogin result = 2" && menu_bar=24
+log_has "doUserLogin result (user level) = 2" && menu_bar=24
 [ "$(grep -c 'started session' "$journal")" = 2 ] || fail "the journal does not have a line per start"
 [ "$(setting playlist.length)" = 2 ] || fail "the set list changed over the restart"
 sleep 2

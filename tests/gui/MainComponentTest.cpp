@@ -474,3 +474,20 @@ TEST_F (MainWindow, SkinColoursReachTheTimeLabelsAndTheTitleAtStartAndOnReload)
     EXPECT_EQ (colour ("song title label", juce::Label::textColourId), juce::Colour (0xff778899));
     EXPECT_EQ (colour ("song title label", juce::Label::outlineColourId), juce::Colour (0xffaabbcc));
 }
+
+TEST_F (MainWindow, TypedSectionFieldsSetTheirNumbers)
+{
+    struct Case { const char* name; const char* text; std::function<double()> stored; double expected; };
+    const Case cases[] { { "from section", "2", [] { return (double) playerState().gFromSection; }, 2 },
+                         { "to section", "1", [] { return (double) playerState().gToSection; }, 1 },
+                         { "loop section", "3", [] { return (double) playerState().gLoopSection; }, 3 },
+                         { "transition time", "1.5", [] { return playerState().gTransitionTime; }, 1.5 } };
+    for (const auto& c : cases)
+    {
+        auto& field = dynamic_cast<juce::TextEditor&> (control (c.name));
+        EXPECT_TRUE (field.isVisible()) << c.name;
+        field.setText (c.text, true);
+        pumpUntil ([&c] { return c.stored() == c.expected; });
+        EXPECT_EQ (c.stored(), c.expected) << c.name;
+    }
+}
