@@ -96,7 +96,8 @@ wait_for_window "Hello players" 60 || fail "no show_message alert"
 xdotool search --name "Old" >/dev/null 2>&1 && fail "another version's instruction was shown"
 press "Hello players" $only_button
 wait_for_window "$main_title" 60 || fail "no main window after show_message"
-log_text | grep -q '^\*\*\* gAuthUrl = $' || fail "the login endpoint is not empty without auth_url"
+# The session names its own login endpoint (QV_LOGIN_URL), which wins over the control document's.
+log_text | grep -q 'login endpoint set by the operator' || fail "the operator's login endpoint did not win over the control document"
 [ -s "$songs/song_list_qzm.json" ] || fail "no local copy of the song list"
 stop_app
 

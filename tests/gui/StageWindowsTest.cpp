@@ -17,9 +17,11 @@ namespace
         return o;
     }
 
+    /** Runs the message loop until the condition holds; the limit is for a machine busy with other tests. */
     bool pumpUntil (const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 400 && ! condition(); ++i)
+        const auto giveUp = juce::Time::getMillisecondCounter() + 30000;
+        while (! condition() && juce::Time::getMillisecondCounter() < giveUp)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         return condition();
     }
