@@ -92,6 +92,8 @@ MainComponent::MainComponent()
         [this] (const juce::KeyPress& key) { return keyPressed (key, this); },   // a pedal is its key
         [this] (int direction) { (direction < 0 ? rateDownButton : rateUpButton)->triggerClick(); },
         [this] (int direction) { (direction < 0 ? pitchDownButton : pitchUpButton)->triggerClick(); } });
+    audioOutput.getDeviceManager().addChangeListener (this);
+    showMonitorOutputs();
 
     library->restoreSetList (props);
     playerController->startTimers();
@@ -107,6 +109,7 @@ MainComponent::MainComponent()
 MainComponent::~MainComponent()
 {
     removeKeyListener (this);
+    audioOutput.getDeviceManager().removeChangeListener (this);
     stageTools.reset();
     songDownloads.reset();   // stops a running download before the library goes away
     operatorTools.reset();
@@ -624,9 +627,18 @@ void MainComponent::openSongFromEnvironment()
         });
 }
 
+void MainComponent::showMonitorOutputs()
+{
+    // With two outputs only, stems sent to the monitor are heard on Main, and the strips say so.
+    auto* device = audioOutput.getDeviceManager().getCurrentAudioDevice();
+    stemMixer->setMonitorOutputsAvailable (device != nullptr && device->getActiveOutputChannels().countNumberOfSetBits() >= 4);
+}
+
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source == movieWindow.get())
+    if (source == &audioOutput.getDeviceManager())
+        showMonitorOutputs();
+    else if (source == movieWindow.get())
         loadSong (movieWindow->getFileField().getCurrentFile());
 }
 

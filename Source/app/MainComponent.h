@@ -120,6 +120,7 @@ private:
     void onEngineMissing (const juce::StringArray& missing);
     void switchSongList();
     void showAudioAndMidiSettings();
+    void showMonitorOutputs();
     void exportPracticeMix();
     bool isSongToolView() const;
     void saveSongMix();

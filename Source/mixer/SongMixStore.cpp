@@ -51,7 +51,7 @@ void SongMixStore::save_songmix (const juce::String& songId)
     const std::pair<const char*, MixState::PerStem*> passes[] = {
         { "muteVals_%s[%d]", &m.muteVals },         { "soloVals_%s[%d]", &m.soloVals },
         { "quietVals_%s[%d]", &m.quietVals },       { "leftSliderVals_%s[%d]", &m.leftSliderVals },
-        { "rightSliderVals_%s[%d]", &m.rightSliderVals } };
+        { "rightSliderVals_%s[%d]", &m.rightSliderVals }, { "busVals_%s[%d]", &m.busVals } };
     for (const auto& [format, values] : passes)
         for (int k = 0; k < n; ++k)
             props->setValue (key (format, songId, k), (*values)[(size_t) k + 1]);
@@ -69,7 +69,8 @@ void SongMixStore::readStemFlags (const juce::String& songId, int numStems)
     const std::tuple<const char*, MixState::PerStem*, int> passes[] = {
         { "muteVals_%s[%d]", &m.muteVals, 0 },          { "soloVals_%s[%d]", &m.soloVals, 0 },
         { "quietVals_%s[%d]", &m.quietVals, 0 },        { "leftSliderVals_%s[%d]", &m.leftSliderVals, 50 },
-        { "rightSliderVals_%s[%d]", &m.rightSliderVals, 50 } };
+        { "rightSliderVals_%s[%d]", &m.rightSliderVals, 50 },
+        { "busVals_%s[%d]", &m.busVals, 0 } };   // older settings have none: Main
     for (const auto& [format, values, fallback] : passes)
         for (int k = 0; k < numStems; ++k)
             (*values)[(size_t) k + 1] = props->getIntValue (key (format, songId, k), fallback);
@@ -113,6 +114,7 @@ void SongMixStore::resetStems()
     {
         mixer.setSolo (stem, false, false);
         m.muteVals[(size_t) stem] = 0;
+        m.busVals[(size_t) stem] = 0;
         mixer.resetStrip (stem);
     }
     mixer.applyAllMix();

@@ -80,6 +80,7 @@ void StemMixer::sendLevelsToEngine (int stem)
     const auto& strip = getStrip (stem);
     player.setTrackVolume (stem, (float) strip.volume);
     player.setTrackBalance (stem, (int) strip.balance);
+    player.setTrackBus (stem, getOutputBus (stem));
 }
 
 void StemMixer::setLevels (int stem, double left, double right)
@@ -356,4 +357,45 @@ juce::StringArray StemMixer::getSongStemNames() const
     for (int stem = 1; stem <= juce::jmin (stemCount(), strips.size()); ++stem)
         names.add (strips[stem - 1].name);
     return names;
+}
+
+//==============================================================================
+OutputBus StemMixer::getOutputBus (int stem) const
+{
+    if (! MixState::isStem (stem))
+        return OutputBus::main;
+    const int code = mixState().busVals[(size_t) stem];
+    return code == 1 ? OutputBus::monitor : code == 2 ? OutputBus::both : OutputBus::main;
+}
+
+void StemMixer::setOutputBus (int stem, OutputBus bus)
+{
+    if (! MixState::isStem (stem))
+        return;
+    mixState().busVals[(size_t) stem] = bus == OutputBus::monitor ? 1 : bus == OutputBus::both ? 2 : 0;
+    if (songLoaded() && movieLoaded())
+        player.setTrackBus (stem, bus);
+    changed (stem);
+}
+
+void StemMixer::nextOutputBus (int stem)
+{
+    const auto bus = getOutputBus (stem);
+    setOutputBus (stem, bus == OutputBus::main ? OutputBus::monitor : bus == OutputBus::monitor ? OutputBus::both : OutputBus::main);
+}
+
+juce::String StemMixer::describeOutputBus (int stem) const
+{
+    const auto bus = getOutputBus (stem);
+    if (bus == OutputBus::main)
+        return "Main";
+    const juce::String name = bus == OutputBus::monitor ? "Monitor" : "Both";
+    return monitorOutputsAvailable ? name : name + " (on Main)";
+}
+
+void StemMixer::setMonitorOutputsAvailable (bool available)
+{
+    monitorOutputsAvailable = available;
+    for (int stem = 1; stem <= strips.size(); ++stem)
+        changed (stem);
 }

@@ -20,6 +20,11 @@ TrackControlComp::TrackControlComp (StemMixer& m, int stem)
         hidden->addListener (this);
         addChildComponent (*hidden);
     }
+    outputButton.setName ("output button");
+    outputButton.setTooltip ("Where this stem is heard: Main (outputs 1/2), Monitor (outputs 3/4, in-ear) or Both");
+    outputButton.addListener (this);
+    addAndMakeVisible (outputButton);
+
     setUpLevelSlider (trackLeftVolSlider, "Left");
     setUpLevelSlider (trackRightVolSlider, "Right");
 
@@ -69,6 +74,8 @@ void TrackControlComp::buttonClicked (juce::Button* button)
         mixer.stepLevels (stemNumber, -0.1);
     else if (button == volumePlusButton.get())
         mixer.stepLevels (stemNumber, 0.1);
+    else if (button == &outputButton)
+        mixer.nextOutputBus (stemNumber);
 }
 
 void TrackControlComp::sliderValueChanged (juce::Slider* slider)
@@ -94,6 +101,7 @@ void TrackControlComp::refresh()
         return;
     const auto& strip = mixer.getStrip (stemNumber);
     trackNameLabel.setText (strip.name, juce::dontSendNotification);
+    outputButton.setButtonText (mixer.describeOutputBus (stemNumber));
     trackLeftVolSlider.setValue (strip.left, juce::dontSendNotification);
     trackRightVolSlider.setValue (strip.right, juce::dontSendNotification);
     trackVolSlider.setValue (strip.volume, juce::dontSendNotification);
@@ -154,7 +162,8 @@ void TrackControlComp::resized()
 {
     auto area = getLocalBounds().reduced (2, 1);
     const int w = area.getWidth();
-    trackNameLabel.setBounds (area.removeFromLeft (w * 18 / 100));
+    trackNameLabel.setBounds (area.removeFromLeft (w * 12 / 100));
+    outputButton.setBounds (area.removeFromLeft (w * 6 / 100).reduced (1, 4));
     muteButton->setBounds (area.removeFromLeft (w * 8 / 100).reduced (2));
     soloButton->setBounds (area.removeFromLeft (w * 8 / 100).reduced (2));
     volumeMinusButton->setBounds (area.removeFromLeft (w * 6 / 100).reduced (2));

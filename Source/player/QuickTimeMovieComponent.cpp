@@ -251,6 +251,13 @@ void QuickTimeMovieComponent::setTrackVolume (int index, float volume)
         controlMovie->setTrackVolume (index, volume88);
 }
 
+void QuickTimeMovieComponent::setTrackBus (int index, OutputBus bus)
+{
+    for (auto* movie : { movieEngine().gDestMovie.get(), controlMovie.get() })
+        if (movie != nullptr && movie->hasTrack (index))
+            movie->setTrackBus (index, bus);
+}
+
 void QuickTimeMovieComponent::setTrackBalance (int index, int balance)
 {
     if (auto* movie = activeMovie())

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/OutputBus.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "MovieEngineState.h"
 #include "SegmentParams.h"
@@ -24,6 +25,9 @@ public:
     bool hasMovie() const { return controlMovie != nullptr; }
     const juce::File& getLoadedFile() const { return loadedFile; }
     EngineMovie* serviceMovie();
+
+    /** Where a track is heard: main outputs, monitor outputs or both (on the playing movie and its source). */
+    void setTrackBus (int index, OutputBus bus);
 
     void play();
     void stop();

@@ -230,3 +230,29 @@ TEST_F (SongMixStoreTest, ResetMixWhilePlayingPutsTheRateBackAtOnce)
     EXPECT_EQ (mixState().muteVals[1], 0);
     EXPECT_EQ (audibleStems(), (std::vector<int> { 1, 2, 3, 4, 5 }));
 }
+
+TEST_F (SongMixStoreTest, EachStemsOutputIsSavedWithTheMixAndOlderMixesPlayOnMain)
+{
+    mixer.nextOutputBus (1);                                  // Main -> Monitor
+    mixer.nextOutputBus (2);
+    mixer.nextOutputBus (2);                                  // Main -> Monitor -> Both
+    EXPECT_EQ (movieEngine().gDestMovie->getTrackSettings (1).bus, OutputBus::monitor);
+    EXPECT_EQ (movieEngine().gDestMovie->getTrackSettings (2).bus, OutputBus::both);
+    store.save_songmix ("sqzm0089");
+    EXPECT_EQ (stored ("busVals_%s[%d]", 0), 1);
+    EXPECT_EQ (stored ("busVals_%s[%d]", 1), 2);
+
+    store.restoreForSelectedSong ("other");                   // a mix saved before outputs existed
+    for (int stem = 1; stem <= numStems; ++stem)
+        EXPECT_EQ (mixer.getOutputBus (stem), OutputBus::main) << stem;
+
+    store.restoreForSelectedSong ("sqzm0089");
+    EXPECT_EQ (mixer.getOutputBus (1), OutputBus::monitor);
+    EXPECT_EQ (mixer.getOutputBus (2), OutputBus::both);
+    EXPECT_EQ (mixer.getOutputBus (3), OutputBus::main);
+
+    EXPECT_EQ (mixer.describeOutputBus (1), "Monitor");
+    mixer.setMonitorOutputsAvailable (false);                 // a device of two outputs
+    EXPECT_EQ (mixer.describeOutputBus (1), "Monitor (on Main)");
+    EXPECT_EQ (mixer.describeOutputBus (3), "Main");
+}
