@@ -1,4 +1,5 @@
 #include "TrackControlComp.h"
+#include "ui/UiColours.h"
 #include "ui/ButtonFaces.h"
 
 const juce::Colour TrackControlComp::soloedBackground (0xffff7171);
@@ -21,7 +22,8 @@ TrackControlComp::TrackControlComp (StemMixer& m, int stem)
         addChildComponent (*hidden);
     }
     outputButton.setName ("output button");
-    outputButton.setTooltip ("Where this stem is heard: Main (outputs 1/2), Monitor (outputs 3/4, in-ear) or Both");
+    outputButton.setColour (juce::TextButton::buttonColourId, UiColours::raised);
+    outputButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
     outputButton.addListener (this);
     addAndMakeVisible (outputButton);
 
@@ -101,7 +103,11 @@ void TrackControlComp::refresh()
         return;
     const auto& strip = mixer.getStrip (stemNumber);
     trackNameLabel.setText (strip.name, juce::dontSendNotification);
-    outputButton.setButtonText (mixer.describeOutputBus (stemNumber));
+    const auto bus = mixer.getOutputBus (stemNumber);
+    const auto where = mixer.describeOutputBus (stemNumber);
+    outputButton.setButtonText (juce::String (bus == OutputBus::main ? "Main" : bus == OutputBus::monitor ? "Mon" : "Both")
+                                + (where.endsWith ("(on Main)") ? "*" : ""));
+    outputButton.setTooltip ("Heard on: " + where + " - click for Main, Monitor (outputs 3/4, in-ear) or Both");
     trackLeftVolSlider.setValue (strip.left, juce::dontSendNotification);
     trackRightVolSlider.setValue (strip.right, juce::dontSendNotification);
     trackVolSlider.setValue (strip.volume, juce::dontSendNotification);
@@ -162,8 +168,8 @@ void TrackControlComp::resized()
 {
     auto area = getLocalBounds().reduced (2, 1);
     const int w = area.getWidth();
-    trackNameLabel.setBounds (area.removeFromLeft (w * 12 / 100));
-    outputButton.setBounds (area.removeFromLeft (w * 6 / 100).reduced (1, 4));
+    trackNameLabel.setBounds (area.removeFromLeft (w * 11 / 100));
+    outputButton.setBounds (area.removeFromLeft (w * 7 / 100).reduced (1, 5));
     muteButton->setBounds (area.removeFromLeft (w * 8 / 100).reduced (2));
     soloButton->setBounds (area.removeFromLeft (w * 8 / 100).reduced (2));
     volumeMinusButton->setBounds (area.removeFromLeft (w * 6 / 100).reduced (2));
