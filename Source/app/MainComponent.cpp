@@ -613,6 +613,8 @@ bool MainComponent::loadSong (const juce::File& songDataFile, bool reportFailure
     playerHost->setTimeBarSections (model.startTime, model.stopTime, model.chapName, model.maxIndex);
     updateRateAndPitchDisplays();
     scoreView->getScoreView().songLoaded();
+    if (stageTools != nullptr)
+        stageTools->applyMonitorLevel();
     return true;
 }
 

@@ -10,7 +10,7 @@ namespace
     constexpr double songRate = 44100.0;
 
     /** The in-ear bus level on the movie that plays (8.8 fixed point, as the engine takes volumes). */
-    void applyMonitorLevel (double level)
+    void applyMonitorLevelToMovie (double level)
     {
         if (auto& movie = movieEngine().gDestMovie)
             movie->setMonitorVolume (juce::roundToInt (level * 256.0));
@@ -27,14 +27,19 @@ StageTools::StageTools (AudioOutput& outputToUse, juce::PropertiesFile* settings
         deviceSettings.restore();
     deviceSettings.onNoDevice = [this] { output.openWithClock (songRate); };
     deviceSettings.onDeviceBack = [this] { deviceSettings.reopenChoice ([this] { output.open (songRate); }); };
-    deviceSettings.onMonitorLevelChanged = [] (double level) { applyMonitorLevel (level); };
-    applyMonitorLevel (deviceSettings.getMonitorLevel());
+    deviceSettings.onMonitorLevelChanged = [] (double level) { applyMonitorLevelToMovie (level); };
+    applyMonitorLevel();
     output.getDeviceManager().addMidiInputDeviceCallback ({}, &pedals);
 }
 
 StageTools::~StageTools()
 {
     output.getDeviceManager().removeMidiInputDeviceCallback ({}, &pedals);
+}
+
+void StageTools::applyMonitorLevel()
+{
+    applyMonitorLevelToMovie (deviceSettings.getMonitorLevel());
 }
 
 void StageTools::showAudioAndMidiSettings()

@@ -13,6 +13,9 @@ public:
     StageTools (AudioOutput& output, juce::PropertiesFile* settings, MidiFootControl::Handlers pedalHandlers);
     ~StageTools();
 
+    /** The stored monitor level on the movie that plays (a newly loaded song has its own movie). */
+    void applyMonitorLevel();
+
     /** The gear button: the "Audio and MIDI Settings" window. */
     void showAudioAndMidiSettings();
 
