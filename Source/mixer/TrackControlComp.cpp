@@ -168,8 +168,8 @@ void TrackControlComp::resized()
 {
     auto area = getLocalBounds().reduced (2, 1);
     const int w = area.getWidth();
-    trackNameLabel.setBounds (area.removeFromLeft (w * 11 / 100));
-    outputButton.setBounds (area.removeFromLeft (w * 7 / 100).reduced (1, 5));
+    trackNameLabel.setBounds (area.removeFromLeft (w * 18 / 100));
+    outputButton.setBounds (area.removeFromRight (w * 7 / 100).reduced (1, 5));
     muteButton->setBounds (area.removeFromLeft (w * 8 / 100).reduced (2));
     soloButton->setBounds (area.removeFromLeft (w * 8 / 100).reduced (2));
     volumeMinusButton->setBounds (area.removeFromLeft (w * 6 / 100).reduced (2));

@@ -163,7 +163,7 @@ done
 start_app
 wait_until 60 log_has '\*\*\* selectRow 0' || fail "the second start did not select the set list's first song"
 # Where the system keeps the password, the second start logs the user in by itself.
-log_has "doUserLogin result (user level) = 2" && menu_bar=24
+if log_has "doUserLogin result (user level) = 2"; then menu_bar=24; else menu_bar=0; fi
 [ "$(grep -c 'started session' "$journal")" = 2 ] || fail "the journal does not have a line per start"
 [ "$(setting playlist.length)" = 2 ] || fail "the set list changed over the restart"
 sleep 2

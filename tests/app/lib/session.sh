@@ -25,6 +25,7 @@ fail() {
     echo "FAIL: $*" >&2
     echo "--- log:" >&2
     log_text | tail -n 40 >&2
+    [ -n "${QV_E2E_SHOTS:-}" ] && log_text >"$QV_E2E_SHOTS/failure.log" 2>/dev/null || true
     if [ -n "${QV_E2E_SHOTS:-}" ]; then screenshot failure >/dev/null 2>&1 || true; fi
     exit 1
 }
