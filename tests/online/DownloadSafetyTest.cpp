@@ -18,6 +18,7 @@
 namespace
 {
     struct NameCase { const char* name; bool movie, songFile, scoreImage; };
+    void PrintTo (const NameCase& c, std::ostream* os) { *os << "\"" << c.name << "\""; }
 
     class NetworkNames : public ::testing::TestWithParam<NameCase> {};
 
@@ -44,6 +45,7 @@ namespace
         NameCase { "sqzm0089_0301.qzm.js", false, false, false }, NameCase { "", false, false, false }));
 
     struct LogAddressCase { const char* address; const char* logged; };
+    void PrintTo (const LogAddressCase& c, std::ostream* os) { *os << c.logged; }
 
     class LoggedAddresses : public ::testing::TestWithParam<LogAddressCase> {};
 
@@ -140,6 +142,7 @@ namespace
 
     //==============================================================================
     struct FaultCase { const char* file; const char* fault; const char* alertTitle; };
+    void PrintTo (const FaultCase& c, std::ostream* os) { *os << c.fault << " on " << c.file; }
 
     class DownloadFaults : public DownloadSafety, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -193,6 +196,7 @@ namespace
 
     //==============================================================================
     struct ForeignNameCase { const char* url; const char* songId; const char* victim; };
+    void PrintTo (const ForeignNameCase& c, std::ostream* os) { *os << c.url; }
 
     class NamesFromTheSongList : public DownloadSafety, public ::testing::WithParamInterface<ForeignNameCase> {};
 

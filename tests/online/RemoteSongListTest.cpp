@@ -84,6 +84,7 @@ namespace
     }
 
     struct CapabilityCase { int playerType; bool cap1, cap2; const char* expectedFile; };
+    void PrintTo (const CapabilityCase& c, std::ostream* os) { *os << "player type " << c.playerType << (c.cap1 ? " cap1" : "") << (c.cap2 ? " cap2" : ""); }
 
     class CapabilityChoice : public SongListAgainstService, public ::testing::WithParamInterface<CapabilityCase> {};
 

@@ -66,6 +66,7 @@ namespace
 
     //==============================================================================
     struct BadListCase { const char* fault; const char* body; };
+    void PrintTo (const BadListCase& c, std::ostream* os) { *os << c.fault; }
 
     class BadSongListAnswers : public StartupRequests, public ::testing::WithParamInterface<BadListCase> {};
 
@@ -117,6 +118,7 @@ namespace
 
     //==============================================================================
     struct SilentStepCase { const char* file; bool online; bool listFetched; bool askedToGoOffline; };
+    void PrintTo (const SilentStepCase& c, std::ostream* os) { *os << "silent " << c.file; }
 
     class SilentServerAtStart : public StartupRequests, public ::testing::WithParamInterface<SilentStepCase> {};
 

@@ -7,6 +7,7 @@ namespace
     const juce::File songs ("/home/u/Music/QuorvaneMusic");
 
     struct AddressCase { const char* address; Decision score; };
+    void PrintTo (const AddressCase& c, std::ostream* os) { *os << "\"" << c.address << "\""; }
 
     class ScoreBrowserCases : public ::testing::TestWithParam<AddressCase> {};
 

@@ -5,6 +5,7 @@
 namespace
 {
     struct NameCase { const char* name; bool plain; };
+    void PrintTo (const NameCase& c, std::ostream* os) { *os << "\"" << c.name << "\""; }
 
     class ScoreFileNameCases : public ::testing::TestWithParam<NameCase> {};
 

@@ -21,6 +21,7 @@ namespace
         int groupMask;
         bool partsVisible, autoScrollVisible;
     };
+    void PrintTo (const ViewerCase& c, std::ostream* os) { *os << c.what; }
 
     class PartButtonViewers : public ::testing::TestWithParam<ViewerCase> {};
 
