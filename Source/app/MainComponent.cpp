@@ -262,7 +262,7 @@ void MainComponent::buildPlayer()
     scoreView = std::make_unique<ScoreViewControls> (canvas, ScoreViewControls::Song {
         [this] () -> SectionModelData& { return sectionGrid->getModel(); },
         [this] { return libraryWiring->getCurrentSongId(); },
-        [this] { return selectedLibrarySongId(); },
+        [this] { return library->getSelectedLibrarySongId(); },
         [this] { return props; } });
     songListEditor = std::make_unique<SongListEditor> (canvas);
 }
@@ -649,13 +649,6 @@ void MainComponent::updateRateAndPitchDisplays()
     auto& rate = playerController->getRateAndPitch();
     rateDisplay->setText (rate.getRateText(), juce::dontSendNotification);
     pitchDisplay->setText (rate.getPitchText(), juce::dontSendNotification);
-}
-
-juce::String MainComponent::selectedLibrarySongId() const
-{
-    auto& model = library->getLibraryModel();
-    const int row = library->getLibraryTable().getSelectedRow();
-    return model.isValidRow (row) ? model.getRow (row).songId : juce::String();
 }
 
 bool MainComponent::mayPlayCurrentSong()

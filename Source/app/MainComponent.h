@@ -125,7 +125,6 @@ private:
     bool isSongToolView() const;
     void saveSongMix();
     bool mayPlayCurrentSong();
-    juce::String selectedLibrarySongId() const;
 
     // KeyboardControlActions::Window
     bool isSectionGridVisible() override;

@@ -246,3 +246,9 @@ void SongLibrary::startDownload (int row)
         libraryModel.refreshTable();
     }
 }
+
+juce::String SongLibrary::getSelectedLibrarySongId() const
+{
+    const int row = libraryTable.getSelectedRow();
+    return libraryModel.isValidRow (row) ? libraryModel.getRow (row).songId : juce::String();
+}

@@ -42,6 +42,9 @@ public:
         start-up timer when a set list was restored or a free song is listed. */
     void restoreSetList (juce::PropertiesFile* settings);
 
+    /** The song ID of the library's selected row; empty when none is selected. */
+    juce::String getSelectedLibrarySongId() const;
+
     /** Selects the first library row whose title contains the text, ignoring case. */
     int searchTitle (const juce::String& text);
 

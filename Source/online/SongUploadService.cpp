@@ -109,14 +109,8 @@ SongUploadService::Outcome SongUploadService::uploadImportedSong (bool& songNotU
     const auto songsFolder = AppFolders::getSongsFolder();
     const auto movie = songsFolder.getChildFile (movieName);
     const auto listFilename = selectedListFilename();
-    const auto setUpProblem = tool.checkSetUp();
-
-    if (! isValidSongId (songId))
-        return refuse ("\"" + songId + "\" is not a song ID.");
-    if (setUpProblem.isNotEmpty())
-        return refuse (setUpProblem);
-    if (! listFilename.has_value())
-        return refuse ("The song list in use is neither the live nor the test list.");
+    if (const auto problem = problemBeforeListChange (songId, listFilename); problem.isNotEmpty())
+        return refuse (problem);
     if (! SongFileNames::isPlainFileName (movieName) || ! movieName.endsWith (".qzm") || ! movie.existsAsFile())
         return refuse ("The song file \"" + movieName + "\" is not in the songs folder.");
     if (songIdOf (entry) != songId)
@@ -159,13 +153,8 @@ SongUploadService::Outcome SongUploadService::removeFromSongList (const juce::St
 {
     plog ("removal of song " + songId + " from the song list");
     const auto listFilename = selectedListFilename();
-    const auto setUpProblem = tool.checkSetUp();
-    if (! isValidSongId (songId))
-        return refuse ("\"" + songId + "\" is not a song ID.");
-    if (setUpProblem.isNotEmpty())
-        return refuse (setUpProblem);
-    if (! listFilename.has_value())
-        return refuse ("The song list in use is neither the live nor the test list.");
+    if (const auto problem = problemBeforeListChange (songId, listFilename); problem.isNotEmpty())
+        return refuse (problem);
 
     if (! askBeforeLiveListChange (*listFilename))
         return Outcome::declined;
@@ -178,6 +167,18 @@ SongUploadService::Outcome SongUploadService::removeFromSongList (const juce::St
     if (outcome == Outcome::uploaded)
         prompts.showWarning ("song uploaded !", "songupload");
     return outcome;
+}
+
+juce::String SongUploadService::problemBeforeListChange (const juce::String& songId,
+                                                        const std::optional<juce::String>& listFilename) const
+{
+    if (! isValidSongId (songId))
+        return "\"" + songId + "\" is not a song ID.";
+    if (const auto setUpProblem = tool.checkSetUp(); setUpProblem.isNotEmpty())
+        return setUpProblem;
+    if (! listFilename.has_value())
+        return "The song list in use is neither the live nor the test list.";
+    return {};
 }
 
 bool SongUploadService::confirmSongIdIsFree (const juce::String& songId)

@@ -66,6 +66,8 @@ private:
     };
 
     std::optional<juce::String> selectedListFilename() const;
+    /** Why a change of the song list for this song cannot start (bad ID, tool not set up, no list), or nothing. */
+    juce::String problemBeforeListChange (const juce::String& songId, const std::optional<juce::String>& listFilename) const;
     bool askIfSongExists (const juce::String& songId);
     bool askBeforeLiveListChange (const juce::String& listFilename);
     std::optional<juce::Array<juce::var>> readBucketList (const juce::String& listFilename);

@@ -9,8 +9,7 @@
 #include "online/UserState.h"
 #include "player/MovieEngineState.h"
 #include "player/PlayerState.h"
-#include "engine/SongBuilder.h"
-#include "engine/WavFileReader.h"
+#include "support/SineSongMovie.h"
 #include "support/TestHome.h"
 #include "ui/SkinColours.h"
 
@@ -262,28 +261,7 @@ namespace
     /** A 12-second song of two PCM stems with three sections, in the test's songs folder. */
     juce::File writeDemoSong (const juce::File& songs)
     {
-        songs.createDirectory();
-        std::vector<SongBuilder::TrackInput> tracks;
-        for (int stem = 1; stem <= 2; ++stem)
-        {
-            const auto wav = songs.getChildFile ("stem" + juce::String (stem) + ".wav");
-            juce::AudioBuffer<float> signal (2, 12 * 44100);
-            for (int i = 0; i < signal.getNumSamples(); ++i)
-                for (int ch = 0; ch < 2; ++ch)
-                    signal.setSample (ch, i, 0.2f * (float) std::sin (0.01 * stem * i));
-            {
-                juce::WavAudioFormat format;
-                std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
-                    wav.createOutputStream().release(), 44100, 2, 16, {}, 0));
-                writer->writeFromAudioSampleBuffer (signal, 0, signal.getNumSamples());
-            }
-            juce::String error;
-            tracks.push_back ({ WavFileReader::open (wav, error), "stem " + juce::String (stem) });
-        }
-        SongBuilder::Options options;
-        options.codec = SongCodec::pcm16;
-        juce::String error;
-        EXPECT_TRUE (SongBuilder::build (std::move (tracks), songs.getChildFile ("demo_0401.qzm"), options, error)) << error;
+        EXPECT_TRUE (writeSineSongMovie (songs, "demo_0401.qzm", 12).existsAsFile());
 
         const auto songFile = songs.getChildFile ("song_demo_0401.js");
         songFile.replaceWithText ("songlib.mixes.push({\n'mix': 'Demo',\n'url':\"songs/demo_0401.qzm\",\n'len': 12,\n"
@@ -441,10 +419,9 @@ TEST_F (MainWindow, TheSettingsButtonIsTheOneLoginButton)
     auto& settings = dynamic_cast<juce::Button&> (control ("settings button"));
     // Offline here: the level is known (not logged in) once the window is up.
     EXPECT_EQ (settings.getButtonText(), "Login");
-    const int view = appShell().gViewMode;
+    // Not one of the views' radio buttons: a click on it leaves the current view's highlight alone.
     EXPECT_FALSE (settings.getClickingTogglesState());
     EXPECT_EQ (settings.getRadioGroupId(), 0);
-    EXPECT_EQ (appShell().gViewMode, view);
 }
 
 TEST_F (MainWindow, TheLetterIndexPicksTheFirstTitleWithItsLetter)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "DownloadTestHelpers.h"
 #include "LocalSongService.h"
 #include "OnlineTestState.h"
 #include "RecordingPrompts.h"
@@ -71,17 +72,8 @@ namespace
         void downloadPercentageChanged() override {}
     };
 
-    juce::String songFileText (const juce::String& movieName)
-    {
-        return "songlib.mixes.push({\n'mix': 'T',\n'url':\"songs/" + movieName + "\",\n'vol': 200,\n'songId': 'x',\n'dlen': '00:00'\n\n});\n\n";
-    }
-
-    void pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 20000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
+    using DownloadTestHelpers::songFileText;
+    using DownloadTestHelpers::pumpMessagesUntil;
 
     constexpr const char* movieName = "sqzm0089_0301.qzm";
     constexpr const char* songFileName = "song_sqzm0089_0301.js";
