@@ -866,7 +866,7 @@ void MainComponent::showIdColumn()
 void MainComponent::convertCorvelMusicFolderToSong()
 {
     plog ("convertCorvelMusicFolderToSong");
-    operatorTools->importStemFolder();
+    operatorTools->importStemFolder (getTopLevelComponent());
 }
 
 void MainComponent::doUpdateSettings()

@@ -20,9 +20,9 @@ OperatorTools::OperatorTools (SongLibrary& libraryToUse, LibraryHost& libraryHos
     };
 }
 
-void OperatorTools::importStemFolder()
+void OperatorTools::importStemFolder (const juce::Component* mainWindow)
 {
-    DesktopImportPrompts prompts;
+    DesktopImportPrompts prompts (mainWindow);
     SongImporter importer (prompts, *this, AppFolders::getSongsFolder(), AppFolders::getImportSettingsFolder());
     importer.convertCorvelMusicFolderToSong();
 }

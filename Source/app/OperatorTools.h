@@ -22,8 +22,8 @@ public:
 
     OperatorTools (SongLibrary& library, LibraryHost& libraryHost, LoadedSong loadedSong);
 
-    /** "Pro Options" > "Import Song Wav folder...". */
-    void importStemFolder();
+    /** "Pro Options" > "Import Song Wav folder..."; its dialog opens over mainWindow's top left. */
+    void importStemFolder (const juce::Component* mainWindow);
 
     /** "Wav": the selected row of the library (view 2) or of the set list. */
     void convertSelectedSong (bool inLibrary);

@@ -36,7 +36,12 @@ ImportPrompts::DialogButton DesktopImportPrompts::runImportDialog (ImportDialogM
     options.useNativeTitleBar = true;
     options.resizable = false;
 
-    const int result = options.runModal();
+    // The dialog is almost as big as the main window: it sits at a fixed place over the
+    // window's top left rather than centred, where its buttons could leave a small screen.
+    auto* window = options.launchAsync();
+    const auto origin = owner != nullptr ? owner->getScreenPosition() : juce::Point<int>();
+    window->setTopLeftPosition (origin + juce::Point<int> (50, 50));
+    const int result = window->runModalLoop();
     switch (result)
     {
         case (int) DialogButton::ok: return DialogButton::ok;

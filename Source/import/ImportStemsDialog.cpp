@@ -28,6 +28,9 @@ namespace
     public:
         explicit StemImportBoolComp (std::function<void()> changed)
         {
+            // The look-and-feel draws for a dark ground; the table's rows are light.
+            setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
+            setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::grey);
             onClick = [this, changed] { if (flag != nullptr) { *flag = getToggleState(); changed(); } };
         }
 
@@ -45,7 +48,11 @@ namespace
     class StemTextCell : public juce::Label
     {
     public:
-        StemTextCell() { setEditable (false, true, false); }
+        StemTextCell()
+        {
+            setEditable (false, true, false);
+            setColour (juce::Label::textColourId, juce::Colours::black);
+        }
 
         void showText (const juce::String& text, std::function<void (const juce::String&)> store)
         {

@@ -9,8 +9,6 @@ set -euo pipefail
 source "$(dirname "$0")/lib/session.sh"
 
 groove_id=sqzm0090_0301
-login_title="You need to log in to do this"
-username_field="263 121" password_field="263 170" login_ok="212 -35"   # in the login window
 
 # Design-canvas places of the controls the user touches.
 login_button="60 470"     # the settings button of the left column
@@ -36,18 +34,6 @@ status_header_tail="968 229 60 14"   # where "% Downloaded" runs past "Status"
 
 # Time bar colours of the skin.
 playing=ff1155 looping=00ffff target_selected=00ff00 target_confirmed=ff0000 other_section=2a3742
-
-log_in() {   # name password level
-    click_design $login_button
-    wait_until 10 dialog_shown "$login_title" || fail "the Login button opened no login window"
-    type_in_dialog "$login_title" $username_field "$1"
-    type_in_dialog "$login_title" $password_field "$2"
-    click_in_dialog "$login_title" $login_ok
-    wait_until 15 log_has "doUserLogin result (user level) = $3" || fail "logging in as $1 did not give level $3"
-    wait_until 10 dialog_gone "$login_title" || fail "the login window stayed open"
-    menu_bar=24
-    sleep 1
-}
 
 # True when the segment player appended the range starting at a sample at least n times.
 appended_from() {   # sample n

@@ -269,3 +269,55 @@ bright_pixels() {   # x y w h [level]
     convert "$shot_file" -crop $(( x2 - x1 ))x$(( y2 - y1 ))+$(( wx + x1 ))+$(( wy + y1 )) +repage \
             -colorspace Gray -threshold ${5:-60}% -format '%[fx:int(mean*w*h+0.5)]' info:
 }
+
+# --- operators --------------------------------------------------------------------------------
+
+login_title="You need to log in to do this"
+
+# Logs in with the Login button (the settings button of the left column) and the login window;
+# a level from 2 brings the menu bar.
+log_in() {   # name password level
+    click_design 60 470
+    wait_until 10 dialog_shown "$login_title" || fail "the Login button opened no login window"
+    type_in_dialog "$login_title" 263 121 "$1"
+    type_in_dialog "$login_title" 263 170 "$2"
+    click_in_dialog "$login_title" 212 -35
+    wait_until 15 log_has "doUserLogin result (user level) = $3" || fail "logging in as $1 did not give level $3"
+    wait_until 10 dialog_gone "$login_title" || fail "the login window stayed open"
+    [ "$3" -ge 2 ] && menu_bar=24
+    sleep 1
+}
+
+# The top-left corner of a window found by its title (its newest), in root coordinates.
+window_origin() {   # title
+    local id
+    id=$(xdotool search --name "$1" 2>/dev/null | tail -n 1) || return 1
+    xdotool getwindowgeometry --shell "$id" | sed -n 's/^X=//p; s/^Y=//p' | paste -sd ' '
+}
+
+# A drag inside a dialog, in steps, as drag_design does on the main window.
+drag_in_dialog() {   # title x1 y1 x2 y2
+    local X Y
+    read -r X Y < <(window_origin "$1") || fail "no '$1' window to drag in"
+    xdotool mousemove $(( X + $2 )) $(( Y + $3 )) mousedown 1
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $(( X + $2 + ($4 - $2) * step / 10 )) $(( Y + $3 + ($5 - $3) * step / 10 ))
+        sleep 0.05
+    done
+    sleep 0.5
+    xdotool mouseup 1
+    sleep 0.3
+}
+
+# The local S3-compatible bucket (s3rver), seeded with the song service's catalogue, as
+# scripts/run starts it: the player reads its songs from it and the administrator uploads to it.
+# Call after start_service.
+storage=$work/storage
+start_storage() {
+    "$root/tools/s3/start-s3" --data "$storage" --port 0 --seed "$service/bucket" \
+        --service "http://127.0.0.1:$(cat "$service/service.port")" >/dev/null
+    trap 'stop_storage; session_cleanup' EXIT
+    export QV_STORAGE_BASE="http://127.0.0.1:$(cat "$storage/s3.port")/$(cat "$storage/s3.bucket")/"
+    export QV_S3_BUCKET="$(cat "$storage/s3.bucket")" QV_S3CMD_CONFIG="$storage/s3cfg"
+}
+stop_storage() { "$root/tools/s3/stop-s3" --data "$storage" >/dev/null 2>&1 || true; }
