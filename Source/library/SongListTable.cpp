@@ -117,7 +117,9 @@ void SongListTable::selectedRowsChanged (int row)
         reselecting = false;
         return;
     }
-    if (confirmSelectionChange())
+    // Stop deselects and selects the imported song again: staying on it is no change to confirm.
+    const bool staysOnImportedSong = row < 0 || row == getNumRows() - 1;
+    if (staysOnImportedSong || confirmSelectionChange())
         juce::TableListBox::selectedRowsChanged (row);
 }
 

@@ -10,48 +10,22 @@ set -euo pipefail
 source "$(dirname "$0")/lib/session.sh"
 
 song_id=sqzm0555
-import_title="Import stems"
-chooser="Please select the folder containing the song you want to import..."
 not_uploaded="The last song you processed has not been uploaded to S3"
-pro_options="40 -12"        # in the menu bar, above the canvas
-import_item="100 12"        # the menu's first item
-
-# In the "Import stems" dialog (its own pixels).
-song_id_field="220 62" title_field="220 92" artist_field="220 122"
-ok_button="360 -45"
+artist_field="220 122"   # in the "Import stems" dialog (its own pixels)
 table_row() { echo 400 $(( 90 + 20 * $1 )); }   # the "name" cell of a stem table row
 
-# --- a stem folder: three stems and a dry one, 8 s long, with section markers -------------------
+# Dark pixels of a rectangle of a dialog on the last screenshot: marks on the table's light rows.
+dark_pixels_in_dialog() {   # title x y w h
+    local X Y
+    read -r X Y < <(window_origin "$1")
+    convert "$shot_file" -crop "$4x$5+$(( X + $2 ))+$(( Y + $3 ))" +repage -colorspace Gray -threshold 40% \
+            -format '%[fx:int((1-mean)*w*h+0.5)]' info:
+}
+
+# --- a stem folder: three stems and a dry one, with section markers --------------------------
 # The folder name carries key, tempo, genre and decade, as studios name them.
 stems="$work/stems/night drive (Demo Band) - Am - 120 - Rock - 1980s"
-mkdir -p "$stems"
-python3 - "$stems" <<'PY'
-import math, struct, sys, wave
-folder = sys.argv[1]
-rate, seconds = 44100, 8
-for name, freq in (("1 Click", 1000), ("2 Bass", 55), ("3 Drums", 200), ("4 Keys dry", 440)):
-    with wave.open(f"{folder}/{name}.wav", "wb") as w:
-        w.setnchannels(2); w.setsampwidth(2); w.setframerate(rate)
-        frames = bytearray()
-        for i in range(rate * seconds):
-            v = int(8000 * math.sin(2 * math.pi * freq * i / rate))
-            frames += struct.pack("<hh", v, v)
-        w.writeframes(bytes(frames))
-
-# One track at 480 ticks a quarter, 120 bpm: Intro at 0 s, Verse at 2 s, Chorus at 5 s.
-def var_length(n):
-    out = [n & 0x7f]
-    while n > 0x7f:
-        n >>= 7
-        out.insert(0, (n & 0x7f) | 0x80)
-    return bytes(out)
-def meta(delta, kind, data):
-    return var_length(delta) + bytes([0xff, kind]) + var_length(len(data)) + data
-events = meta(0, 0x51, (500000).to_bytes(3, "big")) + meta(0, 0x06, b"Intro") \
-       + meta(1920, 0x06, b"Verse") + meta(2880, 0x06, b"Chorus") + meta(0, 0x2f, b"")
-with open(f"{folder}/markers.mid", "wb") as f:
-    f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480) + b"MTrk" + struct.pack(">I", len(events)) + events)
-PY
+make_stem_folder "$stems" "1 Click" "2 Bass" "3 Drums" "4 Keys dry"
 "$qzm" midi-markers "$stems/markers.mid" | grep -q '"Chorus"' || fail "the test's marker file is not readable"
 
 start_service
@@ -62,39 +36,28 @@ answer_dialog "Song downloaded and installed"
 log_in demo-lev3 lev3-demo-pw 3
 
 # --- the menu item, the folder chooser --------------------------------------------------------
-open_import() {
-    click_design $pro_options
-    sleep 0.5
-    click_design $import_item
-}
 open_import
-wait_until 10 dialog_shown "$chooser" || fail "\"Import Song Wav folder...\" opened no folder chooser"
 screenshot folder-chooser
-type_in_dialog "$chooser" 307 -63 "$stems"
-click_in_dialog "$chooser" -57 -24
-wait_until 10 dialog_gone "$chooser" || fail "the folder chooser did not close after the folder was typed"
+choose_import_folder "$stems"
 
 # --- the "Import stems" dialog: over the main window's top left --------------------------------
-wait_until 20 dialog_shown "$import_title" || fail "no \"Import stems\" dialog after the folder was chosen"
-sleep 1
 read -r main_x main_y < <(window_origin "$main_title")
-read -r dialog_x dialog_y < <(window_origin "$import_title")
+read -r dialog_x dialog_y < <(window_origin "$import_dialog")
 [ $(( dialog_x - main_x )) = 50 ] && [ $(( dialog_y - main_y )) = 50 ] \
     || fail "the import dialog opened at ($(( dialog_x - main_x )), $(( dialog_y - main_y ))) of the main window, not (50, 50)"
 screenshot import-dialog
+# The second row's "import" tick and its new name, drawn on the light row.
+[ "$(dark_pixels_in_dialog "$import_dialog" 875 101 70 18)" -gt 10 ] || fail "the stem table's import tick does not show"
+[ "$(dark_pixels_in_dialog "$import_dialog" 452 101 96 18)" -gt 10 ] || fail "the stem table's new name does not show"
 
-type_in_dialog "$import_title" $song_id_field $song_id
-type_in_dialog "$import_title" $title_field "Night Drive Demo"
-type_in_dialog "$import_title" $artist_field "The Demo Band"
+fill_import_dialog $song_id "Night Drive Demo"
+type_in_dialog "$import_dialog" $artist_field "The Demo Band"
 # "Drums" (the third row) to the top: the song's tracks follow the table.
-drag_in_dialog "$import_title" $(table_row 2) $(table_row 0)
+drag_in_dialog "$import_dialog" $(table_row 2) $(table_row 0)
 screenshot import-dialog-filled
-click_in_dialog "$import_title" $ok_button
 
 # --- the progress window, the result ----------------------------------------------------------
-wait_until 20 dialog_shown "converting song" || fail "no \"converting song\" progress window"
-screenshot converting
-answer_dialog "convertSongToWav done !"
+confirm_import
 dialog_gone "converting song" || fail "the progress window stayed open"
 
 song_file=$songs/song_${song_id}_0301.js
@@ -144,7 +107,7 @@ wait_until 10 dialog_shown "$not_uploaded" || fail "a second import did not ask 
 screenshot not-uploaded
 answer_dialog "$not_uploaded" 60   # "cancel", right of "ok"
 sleep 1
-dialog_shown "$chooser" && fail "\"cancel\" on the question still opened the folder chooser"
+dialog_shown "$import_chooser" && fail "\"cancel\" on the question still opened the folder chooser"
 [ "$(setting playlist.length)" = 2 ] || fail "the cancelled import changed the set list"
 
 quit_app

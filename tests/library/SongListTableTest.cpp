@@ -121,3 +121,17 @@ TEST_F (TableTest, PendingUploadAsksBeforeTheSelectionChanges)
     setListTable.selectRow (0);
     EXPECT_EQ (host.questions.size(), 2);
 }
+
+TEST_F (TableTest, StoppingTheImportedSongKeepsItsPendingUploadWithoutAsking)
+{
+    lib.getSetList().selectRow (2);
+    host.loaded.clear();
+    libraryState().gSongNotUploaded = true;
+
+    lib.getSetList().reselectCurrentRow();
+
+    EXPECT_TRUE (host.questions.isEmpty());
+    EXPECT_TRUE (libraryState().gSongNotUploaded);
+    EXPECT_EQ (setListTable.getSelectedRow(), 2);
+    EXPECT_EQ (host.loaded, juce::StringArray ("song_c_0301.js"));
+}

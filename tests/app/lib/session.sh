@@ -321,3 +321,67 @@ start_storage() {
     export QV_S3_BUCKET="$(cat "$storage/s3.bucket")" QV_S3CMD_CONFIG="$storage/s3cfg"
 }
 stop_storage() { "$root/tools/s3/stop-s3" --data "$storage" >/dev/null 2>&1 || true; }
+
+# A folder of 8-second stereo WAV stems (the names given, "N Name", a tone each) with a marker
+# file: Intro at 0 s, Verse at 2 s, Chorus at 5 s (one track, 480 ticks a quarter, 120 bpm).
+make_stem_folder() {   # folder stem-name...
+    mkdir -p "$1"
+    python3 - "$@" <<'PY'
+import math, struct, sys, wave
+folder, names = sys.argv[1], sys.argv[2:]
+rate, seconds = 44100, 8
+for n, name in enumerate(names):
+    freq = 110 * (n + 1)
+    with wave.open(f"{folder}/{name}.wav", "wb") as w:
+        w.setnchannels(2); w.setsampwidth(2); w.setframerate(rate)
+        frames = bytearray()
+        for i in range(rate * seconds):
+            v = int(8000 * math.sin(2 * math.pi * freq * i / rate))
+            frames += struct.pack("<hh", v, v)
+        w.writeframes(bytes(frames))
+
+def var_length(n):
+    out = [n & 0x7f]
+    while n > 0x7f:
+        n >>= 7
+        out.insert(0, (n & 0x7f) | 0x80)
+    return bytes(out)
+def meta(delta, kind, data):
+    return var_length(delta) + bytes([0xff, kind]) + var_length(len(data)) + data
+events = meta(0, 0x51, (500000).to_bytes(3, "big")) + meta(0, 0x06, b"Intro") \
+       + meta(1920, 0x06, b"Verse") + meta(2880, 0x06, b"Chorus") + meta(0, 0x2f, b"")
+with open(f"{folder}/markers.mid", "wb") as f:
+    f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480) + b"MTrk" + struct.pack(">I", len(events)) + events)
+PY
+}
+
+import_chooser="Please select the folder containing the song you want to import..."
+import_dialog="Import stems"
+
+# "Pro Options" > "Import Song Wav folder..." (the menu's first item); the menu bar must be shown.
+open_import() {
+    click_design 40 -12
+    sleep 0.5
+    click_design 100 12
+}
+
+# The folder typed into the folder chooser, then the dialog's Song ID and Song Title filled.
+choose_import_folder() {   # folder
+    wait_until 10 dialog_shown "$import_chooser" || fail "\"Import Song Wav folder...\" opened no folder chooser"
+    type_in_dialog "$import_chooser" 307 -63 "$1"
+    click_in_dialog "$import_chooser" -57 -24
+    wait_until 10 dialog_gone "$import_chooser" || fail "the folder chooser did not close after the folder was typed"
+    wait_until 20 dialog_shown "$import_dialog" || fail "no \"Import stems\" dialog after the folder was chosen"
+    sleep 1
+}
+fill_import_dialog() {   # song-id title
+    type_in_dialog "$import_dialog" 220 62 "$1"
+    type_in_dialog "$import_dialog" 220 92 "$2"
+}
+# "ok" in the dialog, then the progress window and the closing note.
+confirm_import() {
+    click_in_dialog "$import_dialog" 360 -45
+    wait_until 20 dialog_shown "converting song" || fail "no \"converting song\" progress window"
+    screenshot converting
+    answer_dialog "convertSongToWav done !"
+}
