@@ -17,6 +17,7 @@
 #include "song/SongLoader.h"
 #include "ui/ButtonFaces.h"
 #include "ui/SkinColours.h"
+#include "song/SongListState.h"
 #include "ui/UiColours.h"
 
 namespace
@@ -368,8 +369,9 @@ void MainComponent::registerViews()
              &named ("version label"), &timeBar, positionLabel, remainingLabel, audioSettingsButton })
         views.add (*c, Group::always);
 
-    for (auto* c : { switchSongListButton, uploadButton, publishButton, resetAndQuitButton })
-        views.add (*c, Group::administrator);
+    views.add (*switchSongListButton, Group::administrator);
+    for (auto* c : { uploadButton, publishButton, resetAndQuitButton })
+        views.add (*c, Group::administratorTestList);
 
     playerView->registerAndPlace (library->getSetListTable(), library->getSetList().getTotalTimeLabel(),
                                   *stemListTable, *movieWindow);
@@ -515,7 +517,7 @@ void MainComponent::buttonClicked (juce::Button* button)
 //==============================================================================
 ViewSwitcher::Conditions MainComponent::viewConditions() const
 {
-    return { appShell().gFloatingVideo, userState().gUserLevel };
+    return { appShell().gFloatingVideo, userState().gUserLevel, songListState().gUsingTestSongList };
 }
 
 void MainComponent::hideViewControls()
@@ -665,10 +667,8 @@ void MainComponent::saveSongMix()
 
 void MainComponent::switchSongList()
 {
-    const bool usingTestList = RemoteSongList::doSwitchSongList (DesktopPrompts::instance());
-    for (auto* c : std::initializer_list<juce::Component*> { usingTestSongListLabel, uploadButton, publishButton,
-                                                             resetAndQuitButton })
-        c->setVisible (usingTestList);
+    usingTestSongListLabel->setVisible (RemoteSongList::doSwitchSongList (DesktopPrompts::instance()));
+    views.showViewControls (viewConditions());
     library->initSongLib();
 }
 
@@ -838,6 +838,8 @@ void MainComponent::showUserLevel (int level)
     setMenuBarForLevel (level);
     loginButtonController->showLevel (level);
     scoreView->getScoreView().refreshPartButtons();
+    if (! plainBackground)
+        views.showViewControls (viewConditions());   // the administrator's buttons come and go with the level
 }
 
 void MainComponent::setLoginCaption (const juce::String& caption)

@@ -3,6 +3,8 @@
 
 namespace
 {
+    constexpr int administratorLevel = 99;
+
     bool isOneOf (int view, std::initializer_list<int> views)
     {
         return std::find (views.begin(), views.end(), view) != views.end();
@@ -20,7 +22,8 @@ bool ViewSwitcher::isShownIn (Group group, int view, const Conditions& c)
     switch (group)
     {
         case Group::always:         return true;
-        case Group::administrator:  return false;
+        case Group::administrator:  return c.userLevel == administratorLevel;
+        case Group::administratorTestList: return c.userLevel == administratorLevel && c.testSongList;
         case Group::never:          return false;
         case Group::bandAndSetList: return isOneOf (view, { playerView, bandView, setListView });
         case Group::leftArrow:      return isOneOf (view, { playerView, setListView });

@@ -18,7 +18,8 @@ public:
     enum class Group
     {
         always,            ///< transport, rate, pitch, master volume, logos, menu column
-        administrator,     ///< created and laid out, hidden by every view change
+        administrator,     ///< all views for the administrator (level 99): "Switch Song List"
+        administratorTestList, ///< all views for the administrator on the test song list: upload, publish, reset
         never,             ///< controls no view shows
         bandAndSetList,    ///< "Band", "Set List": views 1, 7, 8
         leftArrow,         ///< views 1, 8
@@ -41,6 +42,7 @@ public:
     {
         bool floatingVideo = false;
         int userLevel = -1;
+        bool testSongList = false;
     };
 
     /** True when a group's controls show in a view under the given conditions. */

@@ -128,6 +128,7 @@ TEST (ViewSwitcher, EachGroupShowsInItsViews)
     const Case cases[] {
         { Group::always,         { 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 } },
         { Group::administrator,  {} },
+        { Group::administratorTestList, {} },
         { Group::never,          {} },
         { Group::bandAndSetList, { 1, 7, 8 } },
         { Group::leftArrow,      { 1, 8 } },
@@ -154,7 +155,11 @@ TEST (ViewSwitcher, ConditionalGroupsFollowTheirConditions)
     EXPECT_EQ (viewsShowing (Group::videoControls, { true, -1 }), juce::Array<int> { 9 });
     EXPECT_TRUE (viewsShowing (Group::countIn, { false, 2 }).isEmpty());
     EXPECT_EQ (viewsShowing (Group::countIn, { false, 3 }).size(), 15);
-    EXPECT_TRUE (viewsShowing (Group::administrator, { true, 99 }).isEmpty());
+    EXPECT_TRUE (viewsShowing (Group::administrator, { false, 4, true }).isEmpty());
+    EXPECT_EQ (viewsShowing (Group::administrator, { false, 99 }).size(), 15);
+    EXPECT_TRUE (viewsShowing (Group::administratorTestList, { false, 99, false }).isEmpty());
+    EXPECT_TRUE (viewsShowing (Group::administratorTestList, { false, 4, true }).isEmpty());
+    EXPECT_EQ (viewsShowing (Group::administratorTestList, { false, 99, true }).size(), 15);
 }
 
 TEST (ViewSwitcher, SelectingAViewHidesTheOldViewsControlsAndShowsTheNew)

@@ -35,7 +35,8 @@ answer_dialog "Song has been converted to WAV format"
 
 [ -f "$songs/${free_id}_0401.qzm" ] && [ -f "$songs/song_${free_id}_0401.js" ] || fail "the \"_0401\" files were not written"
 [ ! -e "$songs/${free_id}_0301.qzm" ] && [ ! -e "$songs/song_${free_id}_0301.js" ] || fail "the \"_0301\" files are still there"
-"$qzm" info "$songs/${free_id}_0401.qzm" | grep -qi pcm || fail "the converted movie's tracks are not PCM"
+codecs=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$songs/${free_id}_0401.qzm" | sort -u | paste -sd ,)
+[[ "$codecs" == pcm_s16* ]] && [[ "$codecs" != *,* ]] || fail "the converted movie's tracks are $codecs, not 16-bit PCM"
 grep -q "'mix': 'Free Demo Song (WAV)'" "$songs/song_${free_id}_0401.js" || fail "the converted song is not titled \"(WAV)\""
 [ "$(setting playlist.length)" = 1 ] || fail "the set list does not hold the converted song alone"
 setting 'playlist\[0\]' | grep -q "song_${free_id}_0401.js" || fail "the set list does not name the converted song"

@@ -8,6 +8,7 @@
 #include "mixer/SongMixStore.h"
 #include "online/UserState.h"
 #include "player/MovieEngineState.h"
+#include "song/SongListState.h"
 #include "player/PlayerState.h"
 #include "support/SineSongMovie.h"
 #include "support/TestHome.h"
@@ -22,9 +23,6 @@ namespace
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         return condition();
     }
-
-    const char* const administratorButtons[] { "switch songlist button", "upload button",
-                                               "publish song list button", "reset and quit button" };
 
     struct MainWindow : ::testing::Test
     {
@@ -119,19 +117,24 @@ TEST_F (MainWindow, EveryMenuButtonLeadsToItsView)
         EXPECT_TRUE (clickAndWaitForView (c.name, c.view, c.text)) << c.name << " " << c.text;
 }
 
-TEST_F (MainWindow, AdministratorButtonsAreHiddenAfterEveryViewChange)
+TEST_F (MainWindow, AdministratorButtonsShowInEveryViewOnlyForTheAdministrator)
 {
-    userState().gUserLevel = 99;
+    struct Level { int level; bool testList; bool switchShown; bool uploadsShown; };
     struct Case { const char* name; const char* text; int view; };
     const Case cases[] { { "library button", "", 2 }, { "tuner button", "", 4 }, { "band button", "", 7 },
                          { "score button", "Tutorials", 13 }, { "player button", "", 1 } };
-    for (const auto& c : cases)
+    for (auto l : { Level { 4, true, false, false }, Level { 99, false, true, false }, Level { 99, true, true, true } })
     {
-        for (auto* admin : administratorButtons)
-            control (admin).setVisible (true);
-        ASSERT_TRUE (clickAndWaitForView (c.name, c.view, c.text)) << c.name;
-        for (auto* admin : administratorButtons)
-            EXPECT_FALSE (control (admin).isVisible()) << admin << " after " << c.name;
+        userState().gUserLevel = l.level;
+        songListState().gUsingTestSongList = l.testList;
+        for (const auto& c : cases)
+        {
+            ASSERT_TRUE (clickAndWaitForView (c.name, c.view, c.text)) << c.name;
+            EXPECT_EQ (control ("switch songlist button").isVisible(), l.switchShown) << l.level << " after " << c.name;
+            for (auto* upload : { "upload button", "publish song list button", "reset and quit button" })
+                EXPECT_EQ (control (upload).isVisible(), l.uploadsShown) << upload << " " << l.level << " " << l.testList
+                                                                         << " after " << c.name;
+        }
     }
 }
 

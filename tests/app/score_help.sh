@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# A level-2 player with score access follows the free song's score: "Score/Tab" offers the
+# song's parts, "Guitar" shows its pages, and with AutoScroll on the page moves as the song plays
+# (the intro and the chorus show different places). "Tutorials" shows the song's tutorial page;
+# "Help" opens one help window, and a second click brings the same window back, not a second one.
+set -euo pipefail
+source "$(dirname "$0")/lib/session.sh"
+
+score_button="60 220" tutorials_button="60 270" help_button="60 370"
+guitar_part="442 140" bass_part="542 140" autoscroll="225 140"
+score_area="135 175 985 495"
+intro_box="180 146"
+
+windows_named() { xdotool search --name "$1" 2>/dev/null | wc -l; }
+# The score area of the last screenshot, cut out to compare two moments.
+score_crop() {   # file
+    local x y x2 y2 X Y
+    read -r x y < <(design_to_window 135 175)
+    read -r x2 y2 < <(design_to_window 1120 670)
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y)=')"
+    convert "$shot_file" -crop $(( x2 - x ))x$(( y2 - y ))+$(( X + x ))+$(( Y + y )) +repage "$1"
+}
+differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+start_service
+use_home "$work/home"
+start_app
+wait_until 90 log_has '\*\*\* selectRow 0' || fail "the free song was not selected in the set list"
+answer_dialog "Song downloaded and installed"
+log_in demo-pro pro-demo-pw 2
+
+# --- "Score/Tab": the parts, the Guitar pages ---------------------------------------------------
+screenshot before-score
+empty_area=$(bright_pixels $score_area 80)
+click_design $score_button
+see 10 score-parts "the score view shows no Guitar and Bass part buttons" text_over 400 125 185 30 40 50
+click_design $guitar_part
+see 20 score-guitar "the Guitar part shows no score page" text_over $score_area $(( empty_area + 100000 )) 80
+score_crop "$work/intro.png"
+
+# --- AutoScroll on, play: the page follows the song into the chorus -----------------------------
+click_design $autoscroll
+sleep 0.5
+key space
+wait_until 20 log_has 'startUsingSegMovie state 4' || fail "Space did not start the song in the score view"
+# The free song: Intro 0-4 s, Verse 4-8 s, Chorus 8-12 s; the chorus is on the Guitar's second page.
+sleep 9
+screenshot score-chorus
+score_crop "$work/chorus.png"
+key Escape
+[ "$(differing_pixels "$work/intro.png" "$work/chorus.png")" -gt 5000 ] \
+    || fail "the score did not move between the intro and the chorus"
+
+# --- "Tutorials" shows its page -----------------------------------------------------------------
+click_design $tutorials_button
+wait_until 20 log_has "song-tutorial-links" || fail "\"Tutorials\" did not ask for the song's tutorial page"
+see 20 tutorials "the tutorial page is not shown" text_over $score_area $(( empty_area + 50000 )) 80
+
+# --- "Help": one window, however often it is clicked --------------------------------------------
+[ "$(windows_named "$main_title")" = 1 ] || fail "a second window with the program's title is open before Help"
+click_design $help_button
+wait_until 20 test "$(windows_named "$main_title")" = 2 || fail "\"Help\" opened no help window"
+sleep 2
+screenshot help
+xdotool windowraise "$window"   # the help window may lie over the button
+click_design $help_button
+sleep 2
+[ "$(windows_named "$main_title")" = 2 ] || fail "a second \"Help\" click opened another window"
+
+quit_app
+echo "PASS"
