@@ -13,7 +13,7 @@ new_title="Aardvark Upload"   # first in the library's title order
 wav_button="60 420" library_button="60 170"
 switch_list_button="60 555" upload_button="60 590" publish_button="60 625"
 set_list_row_0="200 218"
-library_status_row_0="924 244"
+library_status_row_0="924 262"
 question_ok=-50   # "ok" left of a question's centre
 
 start_service
@@ -82,6 +82,7 @@ use_home "$work/home2"
 start_app
 wait_until 90 log_has '\*\*\* selectRow 0' || fail "the second player did not get the free song"
 answer_dialog "Song downloaded and installed"
+log_in demo-pro pro-demo-pw 2
 click_design $library_button
 see 10 library "the library lists no songs" text_over 134 250 250 72 300
 wait_until 10 log_has "$new_id" || fail "the second player's library does not list the published song"
