@@ -11,7 +11,9 @@ guitar_part="442 140" bass_part="542 140" autoscroll="225 140"
 score_area="135 175 985 495"
 intro_box="180 146"
 
-windows_named() { xdotool search --name "$1" 2>/dev/null | wc -l; }
+# The program's windows: the main window and the help window carry its name and version.
+program_windows() { xdotool search --name "Quorvane 4\.0\.0" 2>/dev/null | wc -l; }
+help_window_open() { [ "$(program_windows)" = 2 ]; }
 # The score area of the last screenshot, cut out to compare two moments.
 score_crop() {   # file
     local x y x2 y2 X Y
@@ -57,15 +59,15 @@ wait_until 20 log_has "song-tutorial-links" || fail "\"Tutorials\" did not ask f
 see 20 tutorials "the tutorial page is not shown" text_over $score_area $(( empty_area + 50000 )) 80
 
 # --- "Help": one window, however often it is clicked --------------------------------------------
-[ "$(windows_named "$main_title")" = 1 ] || fail "a second window with the program's title is open before Help"
+[ "$(program_windows)" = 1 ] || fail "a second window of the program is open before Help"
 click_design $help_button
-wait_until 20 test "$(windows_named "$main_title")" = 2 || fail "\"Help\" opened no help window"
+wait_until 20 help_window_open || fail "\"Help\" opened no help window"
 sleep 2
 screenshot help
 xdotool windowraise "$window"   # the help window may lie over the button
 click_design $help_button
 sleep 2
-[ "$(windows_named "$main_title")" = 2 ] || fail "a second \"Help\" click opened another window"
+[ "$(program_windows)" = 2 ] || fail "a second \"Help\" click opened another window"
 
 quit_app
 echo "PASS"
