@@ -8,7 +8,6 @@ source "$(dirname "$0")/lib/session.sh"
 
 score_button="60 220" tutorials_button="60 270" help_button="60 370"
 guitar_part="442 140" bass_part="542 140" autoscroll="225 140"
-score_area="135 175 985 495"
 intro_box="180 146"
 
 # The program's windows: the main window and the help window carry its name and version.
@@ -22,6 +21,18 @@ score_crop() {   # file
     eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y)=')"
     convert "$shot_file" -crop $(( x2 - x ))x$(( y2 - y ))+$(( X + x ))+$(( Y + y )) +repage "$1"
 }
+# A page in the score area on the last screenshot: mostly white, with dark text on it (the view's
+# own ground is dark, so neither alone is a page).
+page_shown() {
+    local x y x2 y2 X Y crop
+    read -r x y < <(design_to_window 135 175)
+    read -r x2 y2 < <(design_to_window 1120 670)
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y)=')"
+    crop="-crop $(( x2 - x ))x$(( y2 - y ))+$(( X + x ))+$(( Y + y )) +repage -colorspace Gray -threshold 50%"
+    local white
+    white=$(convert "$shot_file" $crop -format '%[fx:mean]' info:)
+    awk -v w="$white" 'BEGIN { exit !(w > 0.6 && w < 0.999) }'
+}
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
 start_service
@@ -32,12 +43,10 @@ answer_dialog "Song downloaded and installed"
 log_in demo-pro pro-demo-pw 2
 
 # --- "Score/Tab": the parts, the Guitar pages ---------------------------------------------------
-screenshot before-score
-empty_area=$(bright_pixels $score_area 80)
 click_design $score_button
 see 10 score-parts "the score view shows no Guitar and Bass part buttons" text_over 400 125 185 30 40 50
 click_design $guitar_part
-see 20 score-guitar "the Guitar part shows no score page" text_over $score_area $(( empty_area + 100000 )) 80
+see 20 score-guitar "the Guitar part shows no score page" page_shown
 score_crop "$work/intro.png"
 
 # --- AutoScroll on, play: the page follows the song into the chorus -----------------------------
@@ -56,7 +65,7 @@ key Escape
 # --- "Tutorials" shows its page -----------------------------------------------------------------
 click_design $tutorials_button
 wait_until 20 log_has "song-tutorial-links" || fail "\"Tutorials\" did not ask for the song's tutorial page"
-see 20 tutorials "the tutorial page is not shown" text_over $score_area $(( empty_area + 50000 )) 80
+see 20 tutorials "the tutorial page is not shown" page_shown
 
 # --- "Help": one window, however often it is clicked --------------------------------------------
 [ "$(program_windows)" = 1 ] || fail "a second window of the program is open before Help"
