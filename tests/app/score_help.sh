@@ -79,4 +79,7 @@ sleep 2
 [ "$(program_windows)" = 2 ] || fail "a second \"Help\" click opened another window"
 
 quit_app
+# The browsers' helper processes end with the program.
+helpers_gone() { ! pgrep -f -- "^$app --juce-gtkwebkitfork-child" >/dev/null; }
+wait_until 10 helpers_gone || fail "the web browser's helper processes outlived the program"
 echo "PASS"
