@@ -1,4 +1,5 @@
 #include "ScoreViewControls.h"
+#include "base/ProgramTitle.h"
 #include "base/AppFolders.h"
 #include "base/AppShellState.h"
 #include "online/DeploymentConfig.h"
@@ -12,7 +13,7 @@ ScoreViewControls::ScoreViewControls (ControlCanvas& canvasToUse, Song songToUse
     : canvas (canvasToUse), song (std::move (songToUse)),
       scoreView (*this, AppFolders::getSongsFolder(), DeploymentConfig::storageBase()),
       markingPanel (*this, scoreView, markingQuestions, AppFolders::getSongsFolder()),
-      helpWindow (JUCE_APPLICATION_NAME_STRING " 4.0.0", AppFolders::getSongsFolder())
+      helpWindow (ProgramTitle::window, AppFolders::getSongsFolder())
 {
     // Only its own controls take clicks: the time bar under its top edge stays usable.
     scoreView.setInterceptsMouseClicks (false, true);

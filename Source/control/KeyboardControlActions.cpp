@@ -1,4 +1,5 @@
 #include "KeyboardControlActions.h"
+#include "base/ProgramTitle.h"
 #include "player/ColourSelectorWindowControl.h"
 #include "player/PlayerController.h"
 #include "player/QuickTimeMovieComponent.h"
@@ -60,7 +61,7 @@ void KeyboardControlActions::reloadSkin()
 
 void KeyboardControlActions::showVersionBox()
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "ZORL Quorvane 4.0.0",
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, ProgramTitle::window,
                                             "ZORL Quorvane Version 4.0.0");
 }
 
