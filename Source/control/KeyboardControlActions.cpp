@@ -87,17 +87,7 @@ void KeyboardControlActions::scoreMarkModeChanged (bool on)
 
     if (player.isPlaying())
         player.stop();
-    window.fillScoreImageChooser (scoreImageChoices (AppFolders::getSongsFolder()), on);
+    window.refillScoreImageChooser (on);
     window.runShowSet1();
 }
 
-juce::Array<std::pair<juce::String, int>> KeyboardControlActions::scoreImageChoices (const juce::File& songsFolder)
-{
-    juce::Array<std::pair<juce::String, int>> items { { "Choose...", 1 } };
-    auto images = songsFolder.findChildFiles (juce::File::findFiles, false, "*.jpg;*.jpeg;*.png;*.gif");
-    images.sort();
-    for (const auto& image : images)
-        if (image.getFileName().startsWith ("score"))
-            items.add ({ image.getFileName(), keyboardState().scoreImageItemCounter++ });
-    return items;
-}
