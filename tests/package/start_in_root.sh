@@ -41,6 +41,10 @@ wait_until 90 window_shown "$main_title" || fail "no window named '$main_title'"
 window=$(xdotool search --name "$main_title" | head -n 1)
 echo "main window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
 
+# The desktop entry finds the player's windows by their class.
+class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/quorvane.desktop)
+xdotool search --class "^$class\$" | grep -qx "$window" || fail "the main window's class is not '$class'"
+
 # The service has song lists but no song files: the free song's download fails with a message.
 if wait_until 30 window_shown "Song download did not complete"; then
     xdotool windowfocus --sync "$(xdotool search --name "Song download did not complete" | tail -n 1)"
