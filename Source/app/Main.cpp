@@ -10,14 +10,15 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);
 
-    // The web browser's helper is this program started again by the framework. The program
-    // does not always end it (its browsers may outlive the window), and a helper left behind
-    // spins on its closed pipe: it goes when the program goes.
-    if (args[0] == SingleInstance::browserHelperArgument)
+    // The embedded web browser runs in a child started from this same program: not a second start.
+    const bool isBrowserChild = args[0] == "--juce-gtkwebkitfork-child";
+    // The program does not always end that child (its browsers may outlive the window), and a
+    // child left behind spins on its closed pipe: it goes when the program goes.
+    if (isBrowserChild)
         prctl (PR_SET_PDEATHSIG, SIGKILL);
 
     // A second start shows its message in the running instance and ends here, without a window.
-    if (SingleInstance::handOverToRunningInstance (args.joinIntoString (" ")))
+    if (! isBrowserChild && SingleInstance::handOverToRunningInstance (args.joinIntoString (" ")))
         return 0;
 
     juce::JUCEApplicationBase::createInstance = &createApplication;

@@ -32,10 +32,6 @@ namespace SingleInstance
 
     bool handOverToRunningInstance (const juce::String& commandLine)
     {
-        // The helper's parent, the running program, waits on it: ending here would break its pipe.
-        if (commandLine.startsWith (browserHelperArgument))
-            return false;
-
         const int port = portFile().loadFileAsString().trim().getIntValue();
         if (port <= 0)
             return false;

@@ -11,12 +11,8 @@ namespace SingleInstance
     /** The file that holds the running instance's port. */
     juce::File portFile();
 
-    /** The argument with which the framework starts this program again as the web browser's
-        helper process. */
-    constexpr const char* browserHelperArgument = "--juce-gtkwebkitfork-child";
-
     /** Called by a new process before anything else: true when a running instance
-        took the hand-over, and this process should end. A browser helper never hands over. */
+        took the hand-over, and this process should end. */
     bool handOverToRunningInstance (const juce::String& commandLine);
 
     /** Takes this user's instance lock for the life of the process; false when another
