@@ -93,15 +93,12 @@ finished_mix() { find "$HOME/Music" -maxdepth 1 -name '*.wav' ! -name '*_temp*' 
 mix_written() { [ -n "$(finished_mix)" ]; }
 wait_until 90 mix_written || fail "no practice mix was written in the music folder"
 mix=$(finished_mix)
-mix_seconds() {
-    python3 - "$mix" <<'PY' 2>/dev/null
-import sys, wave
-with wave.open(sys.argv[1]) as w:
-    print(w.getnchannels(), round(w.getnframes() / w.getframerate(), 3))
-PY
+mix_seconds() {   # prints "format channels seconds"
+    ffprobe -v error -show_entries format=format_name:stream=channels,duration -of default=nw=1:nk=1 "$mix" \
+        | paste -sd ' ' | awk '{ print $3, $1, $2 }'
 }
-expected_mix() { mix_seconds | awk '{ exit !($1 == 2 && $2 > 12 / 1.1 - 0.1 && $2 < 12 / 1.1 + 0.1) }'; }
-wait_until 10 expected_mix || fail "the practice mix $(basename "$mix") is not a stereo WAV of 12 s / 1.1 (channels, seconds: $(mix_seconds))"
+expected_mix() { mix_seconds | awk '{ exit !($1 == "wav" && $2 == 2 && $3 > 12 / 1.1 - 0.1 && $3 < 12 / 1.1 + 0.1) }'; }
+wait_until 10 expected_mix || fail "the practice mix $(basename "$mix") is not a stereo WAV of 12 s / 1.1 (format, channels, seconds: $(mix_seconds))"
 wait_until 20 dialog_gone "Exporting" || fail "the export's progress window stayed open"
 
 quit_app
