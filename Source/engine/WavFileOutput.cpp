@@ -1,7 +1,7 @@
 #include "WavFileOutput.h"
 
 WavFileOutput::WavFileOutput (const juce::File& t, double sampleRate, int numChannels)
-    : target (t), temporary (t, juce::TemporaryFile::useHiddenFile)
+    : target (t), temporary (t, temporaryFileFor (t))
 {
     if (! target.getParentDirectory().isDirectory())
     {
@@ -26,6 +26,26 @@ WavFileOutput::WavFileOutput (const juce::File& t, double sampleRate, int numCha
         return;
     }
     pendingStream.release();
+}
+
+namespace
+{
+    const juce::String temporaryPrefix (".tmprender_"), temporaryExtension (".tmp");
+}
+
+juce::File WavFileOutput::temporaryFileFor (const juce::File& target)
+{
+    return target.getSiblingFile (temporaryPrefix + juce::Uuid().toString() + temporaryExtension);
+}
+
+int WavFileOutput::deleteLeftoverTemporaries (const juce::File& folder)
+{
+    int deleted = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, temporaryPrefix + "*" + temporaryExtension,
+                                                            juce::File::findFiles))
+        if (entry.getFile().deleteFile())
+            ++deleted;
+    return deleted;
 }
 
 WavFileOutput::~WavFileOutput()
