@@ -1,4 +1,5 @@
 #include "WavFileOutput.h"
+#include "base/AtomicFile.h"
 
 WavFileOutput::WavFileOutput (const juce::File& t, double sampleRate, int numChannels)
     : target (t), temporary (t, temporaryFileFor (t))
@@ -94,9 +95,14 @@ bool WavFileOutput::commit (juce::String& error)
         error = failure ("cannot write \"" + target.getFullPathName() + "\"");
         return false;
     }
-    writer.reset();
+    writer.reset();   // writes the final header and closes the file
     stream = nullptr;
 
+    if (! AtomicFile::syncToDisk (temporary.getFile()))
+    {
+        error = "cannot write \"" + target.getFullPathName() + "\" to the disk";
+        return false;
+    }
     if (! temporary.overwriteTargetFileWithTemporary())
     {
         error = "cannot put the rendered file in place of \"" + target.getFullPathName() + "\"";

@@ -104,7 +104,7 @@ prepare_songs() {
 
 # --- checks -----------------------------------------------------------------------------------
 
-rss_kb() { sed -n 's/^VmRSS: *\([0-9]*\) kB/\1/p' "/proc/$pid/status"; }
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
 heartbeats() { log_count '^audio underruns = '; }
 last_underruns() { log_text | sed -n 's/^audio underruns = \([0-9]*\).*/\1/p' | tail -n 1; }
 
@@ -112,7 +112,7 @@ settings_written=0 settings_mtime=""
 check_settings_file() {
     [ -f "$settings" ] || return 0
     local mtime
-    mtime=$(stat -c %Y.%s "$settings" 2>/dev/null) || return 0
+    mtime=$(stat -c "%i %y" "$settings" 2>/dev/null) || return 0
     [ "$mtime" = "$settings_mtime" ] && return 0
     # A copy first: the program may replace the file while it is read (it renames, so a copy is whole).
     cp "$settings" "$work/settings-check.xml" 2>/dev/null || return 0
