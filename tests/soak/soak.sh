@@ -63,7 +63,7 @@ make_long_song() {   # id seconds
         echo "'key': 'E',"
         echo "'artist': 'Soak Players',"
         echo "'chapName':' Intro,Verse,Chorus,Bridge,Outro',"
-        echo "'chapTime':' 0,12,30,55,75',"
+        echo "'chapTime':' 0,10,25,40,50',"
         echo "'numStems': '${#names[@]}',"
         i=1
         for name in "${names[@]}"; do echo "'t$i': ['$name,m0,s0,q0,l50,r50'],"; i=$(( i + 1 )); done
@@ -81,7 +81,7 @@ prepare_songs() {
         cp "$bucket/$id.qzm" "$bucket/song_$id.js" "$songs/"
         set_list+=("$songs/song_$id.js")
     done
-    make_long_song sqzm0092_0301 90
+    make_long_song sqzm0092_0301 60
     set_list+=("$songs/song_sqzm0092_0301.js")
     for id in sqzm0090 sqzm0092; do
         "$qzm" to-wav "$songs/${id}_0301.qzm" "$songs/${id}_0401.qzm" >/dev/null
