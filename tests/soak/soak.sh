@@ -122,8 +122,19 @@ check_settings_file() {
     settings_written=$(( settings_written + 1 ))
 }
 
+# Names of the program's other visible windows (dialogs): printed, so a run that ends badly shows them.
+other_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        [ "$id" = "$window" ] || xdotool getwindowname "$id" 2>/dev/null
+    done | sort -u | paste -sd '|'
+}
+
 beats_seen=0 last_check=0
 check_alive() {
+    local dialogs
+    dialogs=$(other_windows)
+    [ -z "$dialogs" ] || echo "soak: after $(( SECONDS - started )) s, $actions actions: other windows open: $dialogs"
     kill -0 "$pid" 2>/dev/null || fail "the program ended after $(( SECONDS - started )) s"
     xdotool getwindowname "$window" >/dev/null 2>&1 || fail "the main window is gone"
     local beats
