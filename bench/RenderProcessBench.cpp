@@ -58,6 +58,12 @@ static void BM_QzmRenderVsFfmpegWholeProcess (benchmark::State& state)
         std::printf ("peak memory: qzm render %.1f MB, ffmpeg %.1f MB\n", ours.peakMB, theirs.peakMB);
         // Streaming: a few seconds of ring per stem and a block of output, whatever the song's length.
         reportFigure (state, "qzm_render_peak_memory", "MB", ours.peakMB, 100.0);
+
+        // Twice the output (the song played twice through segments) must not take more memory.
+        auto twice = qzm;
+        twice.addArray ({ "--segments", "0-" + juce::String (stemSeconds) + ",0-" + juce::String (stemSeconds) });
+        const auto longer = runProcess (twice);
+        reportFigure (state, "qzm_render_memory_growth_at_twice_the_length", "MB", longer.peakMB - ours.peakMB, 10.0);
     }
 }
 BENCHMARK (BM_QzmRenderVsFfmpegWholeProcess)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);

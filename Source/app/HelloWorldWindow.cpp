@@ -1,4 +1,5 @@
 #include "HelloWorldWindow.h"
+#include "base/ProgramTitle.h"
 #include "base/AppShellState.h"
 #include "CommandIDs.h"
 #include "base/PlayerLog.h"
@@ -30,8 +31,8 @@ HelloWorldWindow::HelloWorldWindow (juce::Time startTime)
     StartupFiles::run (startTime);
 
     auto* content = new MainComponent();
-    setName ("ZORL Quorvane 4.0.0");
-    content->setName ("ZORL Quorvane 4.0.0");
+    setName (ProgramTitle::window);
+    content->setName (ProgramTitle::window);
     setContentOwned (content, true);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);

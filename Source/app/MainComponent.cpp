@@ -225,7 +225,8 @@ void MainComponent::buildPlayer()
         [this] { repaint(); },
         [this] { return playerView->getCountInOffset(); },
         [this] { return mayPlayCurrentSong(); },
-        [this] (const juce::File& movie) { movieWindow->getFileField().setCurrentFile (movie, false, juce::dontSendNotification); } });
+        [this] (const juce::File& movie) { movieWindow->getFileField().setCurrentFile (movie, false, juce::dontSendNotification); },
+        [this] (int section) { scoreView->getScoreView().timeBarMovedTo (section); } });
 
     sectionGrid = std::make_unique<SectionGridComponent> (*playerHost, qtComponent1);
     addChildComponent (*sectionGrid);
@@ -265,7 +266,9 @@ void MainComponent::buildPlayer()
         [this] () -> SectionModelData& { return sectionGrid->getModel(); },
         [this] { return libraryWiring->getCurrentSongId(); },
         [this] { return library->getSelectedLibrarySongId(); },
-        [this] { return props; } });
+        [this] { return props; },
+        [this] { sectionGrid->refreshSectionGrid(); },
+        [this] { sectionGrid->saveToFileClicked(); } });
     songListEditor = std::make_unique<SongListEditor> (canvas);
 }
 
@@ -568,6 +571,8 @@ void MainComponent::showTimeCalculator()
     plainBackground = true;
     hideViewControls();
     songListEditor->showTimeCalculator (*this);
+    // The score-marking tools stay at hand; each shows by the marking mode.
+    scoreView->getMarkingPanel().setVisible (true);
     repaint();
 }
 
@@ -793,20 +798,19 @@ void MainComponent::clickPreviousSongButton() { previousSongButton->triggerClick
 void MainComponent::clickNextSongButton()     { nextSongButton->triggerClick(); }
 void MainComponent::clickMasterMuteButton()   { masterMix->masterMuteButton->triggerClick(); }
 
-// The score view's scroll position comes with the score view; until then the key is only logged.
 void MainComponent::copyScorePosition()
 {
-    plog ("copyScorePosition");
+    scoreView->copyScorePosition();
 }
 
 void MainComponent::showScoreMarkControls (bool shown)
 {
-    scoreView->showScoreMarkControls (shown);
+    scoreView->showScoreMarkControls (shown, userState().gUserLevel);
 }
 
 void MainComponent::showScorePositionControls()
 {
-    scoreView->showScorePositionControls (userState().gUserLevel);
+    scoreView->showScorePositionControls();
 }
 
 bool MainComponent::arePlayerViewControlsShown()
@@ -825,9 +829,9 @@ void MainComponent::sectionsToTimeBarAndReselectRow()
     library->getSetList().reselectCurrentRow();
 }
 
-void MainComponent::fillScoreImageChooser (const juce::Array<std::pair<juce::String, int>>& items, bool shown)
+void MainComponent::refillScoreImageChooser (bool shown)
 {
-    scoreView->fillScoreImageChooser (items, shown);
+    scoreView->refillScoreImageChooser (shown);
 }
 
 void MainComponent::runShowSet1()

@@ -142,7 +142,7 @@ private:
     bool arePlayerViewControlsShown() override;
     void showPlayerViewControls() override;
     void sectionsToTimeBarAndReselectRow() override;
-    void fillScoreImageChooser (const juce::Array<std::pair<juce::String, int>>& items, bool shown) override;
+    void refillScoreImageChooser (bool shown) override;
     void runShowSet1() override;
 
     /** A login from any prompt: the menu bar, the login button and the status label show the level. */

@@ -39,6 +39,7 @@ void PlayerHost::timeBarMoved()
     const auto& sections = grid->getModel();
     const int section = SectionNavigator::sectionAt (sections, controls.timeBar.getValue());
     playerState().gJumpToSectionIndex = juce::jmax (0, section);
+    controls.scoreFollowTimeBar (playerState().gJumpToSectionIndex);
     controller->getNavigator().jumpToSelectedSectionNow();
 }
 

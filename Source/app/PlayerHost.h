@@ -38,6 +38,7 @@ public:
         std::function<double()> countInOffset;         ///< the "countin offset" field
         std::function<bool()> mayPlayCurrentSong;      ///< the user's right to the loaded song
         std::function<void (const juce::File&)> showMovieFile;   ///< the movie container's file field
+        std::function<void (int)> scoreFollowTimeBar;            ///< the score moves to the section the time bar chose
     };
 
     PlayerHost (QuickTimeMovieComponent& player, Controls controls);

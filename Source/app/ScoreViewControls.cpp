@@ -1,4 +1,5 @@
 #include "ScoreViewControls.h"
+#include "base/ProgramTitle.h"
 #include "base/AppFolders.h"
 #include "base/AppShellState.h"
 #include "online/DeploymentConfig.h"
@@ -6,15 +7,13 @@
 namespace
 {
     using Group = ViewSwitcher::Group;
-
-    constexpr const char* markingTools[] { "Edit Off", "Save to File", "Show Score", "Back To Normal", "Mark Score",
-                                           "Get Scroll Pos", "Set Scroll Pos", "Reset List" };
 }
 
 ScoreViewControls::ScoreViewControls (ControlCanvas& canvasToUse, Song songToUse)
     : canvas (canvasToUse), song (std::move (songToUse)),
       scoreView (*this, AppFolders::getSongsFolder(), DeploymentConfig::storageBase()),
-      helpWindow (JUCE_APPLICATION_NAME_STRING " 4.0.0", AppFolders::getSongsFolder())
+      markingPanel (*this, scoreView, markingQuestions, AppFolders::getSongsFolder()),
+      helpWindow (ProgramTitle::window, AppFolders::getSongsFolder())
 {
     // Only its own controls take clicks: the time bar under its top edge stays usable.
     scoreView.setInterceptsMouseClicks (false, true);
@@ -24,10 +23,10 @@ ScoreViewControls::ScoreViewControls (ControlCanvas& canvasToUse, Song songToUse
     canvas.addMenuButton ("custom score", "Browse");
     canvas.addMenuButton ("score links", "Links");
     canvas.addMenuButton ("image score", "Image");
-    for (auto* text : markingTools)
-        canvas.addMenuButton (text, text);
-    canvas.addEditor ("scroll position");
-    imageChooser = &canvas.add (std::make_unique<juce::ComboBox> ("score image chooser"));
+
+    markingPanel.onSectionsChanged = [this] { song.sectionsChanged(); };
+    markingPanel.onSaveToFile = [this] { song.saveSectionsToFile(); };
+    canvas.addChild (markingPanel);
 }
 
 juce::String ScoreViewControls::linkSongId()
@@ -40,13 +39,14 @@ void ScoreViewControls::registerAndPlace()
     canvas.views.add (scoreView, Group::scoreViews);
     canvas.layout.place (scoreView, ScoreView::designArea);
 
-    // Shown by the score-marking mode, not by a view change.
+    // Never shown: their views are reached through other buttons.
     for (auto* name : { "annotation button", "custom score", "score links", "image score" })
         canvas.views.add (canvas.named (name), Group::never);
-    for (auto* name : markingTools)
-        canvas.views.add (canvas.named (name), Group::never);
-    canvas.views.add (canvas.named ("scroll position"), Group::never);
-    canvas.views.add (*imageChooser, Group::never);
+
+    // The tools keep their pixel places whatever the window's size; each tool shows by the mode.
+    markingPanel.setBounds (ScoreMarkingPanel::pixelArea);
+    markingPanel.setVisible (true);
+    markingPanel.toFront (false);
 }
 
 void ScoreViewControls::showHelp()
@@ -54,24 +54,22 @@ void ScoreViewControls::showHelp()
     helpWindow.show();
 }
 
-void ScoreViewControls::showScoreMarkControls (bool shown)
+void ScoreViewControls::showScoreMarkControls (bool shown, int userLevel)
 {
-    for (auto* name : { "Mark Score", "Edit Off", "Save to File", "Show Score", "Back To Normal" })
-        canvas.named (name).setVisible (shown);
-    imageChooser->setVisible (shown);
+    markingPanel.showTools (shown, userLevel);
 }
 
-void ScoreViewControls::showScorePositionControls (int userLevel)
+void ScoreViewControls::showScorePositionControls()
 {
-    const bool shown = userLevel > 2;
-    for (auto* name : { "scroll position", "Get Scroll Pos", "Back To Normal" })
-        canvas.named (name).setVisible (shown);
+    markingPanel.showPositionTools();
 }
 
-void ScoreViewControls::fillScoreImageChooser (const juce::Array<std::pair<juce::String, int>>& items, bool shown)
+void ScoreViewControls::refillScoreImageChooser (bool shown)
 {
-    imageChooser->clear (juce::dontSendNotification);
-    for (const auto& [text, id] : items)
-        imageChooser->addItem (text, id);
-    imageChooser->setVisible (shown);
+    markingPanel.refillChooser (shown);
+}
+
+void ScoreViewControls::copyScorePosition()
+{
+    markingPanel.getScrollPos();
 }

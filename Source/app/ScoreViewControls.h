@@ -1,6 +1,7 @@
 #pragma once
 #include "ControlCanvas.h"
 #include "score/HelpWindow.h"
+#include "score/ScoreMarkingPanel.h"
 #include "score/ScoreView.h"
 
 /** The score and tutorial views: the score view (part buttons, auto-scroll, pages, browser,
@@ -14,6 +15,8 @@ public:
         std::function<SectionModelData&()> sections;
         std::function<juce::String()> setListSongId, librarySongId;
         std::function<juce::PropertiesFile*()> settings;
+        std::function<void()> sectionsChanged;      ///< the marking tools changed the sections' score data
+        std::function<void()> saveSectionsToFile;   ///< "Save to File" of the marking tools
     };
 
     ScoreViewControls (ControlCanvas& canvas, Song song);
@@ -21,14 +24,17 @@ public:
     void registerAndPlace();
 
     ScoreView& getScoreView() { return scoreView; }
+    ScoreMarkingPanel& getMarkingPanel() { return markingPanel; }
     /** "Help": the one help window, in front. */
     void showHelp();
 
-    /** The score-marking controls and the image chooser. */
-    void showScoreMarkControls (bool shown);
-    /** The scroll position field and its buttons, for levels above 2. */
-    void showScorePositionControls (int userLevel);
-    void fillScoreImageChooser (const juce::Array<std::pair<juce::String, int>>& items, bool shown);
+    /** The score-marking tools for the mode (Ctrl+M) and the user's level. */
+    void showScoreMarkControls (bool shown, int userLevel);
+    /** The scroll position box and its buttons, for levels above 2. */
+    void showScorePositionControls();
+    void refillScoreImageChooser (bool shown);
+    /** Ctrl+S: the box shows the score position, as "Get Scroll Pos". */
+    void copyScorePosition();
 
 private:
     SectionModelData& currentSong() override { return song.sections(); }
@@ -39,6 +45,7 @@ private:
     ControlCanvas& canvas;
     Song song;
     ScoreView scoreView;
+    AlertScoreMarkingQuestions markingQuestions;
+    ScoreMarkingPanel markingPanel;
     HelpWindow helpWindow;
-    juce::ComboBox* imageChooser = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "PlayerLog.h"
+#include "ProgramTitle.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ namespace PlayerLog
         logFolder.createDirectory();
         juce::Logger::setCurrentLogger (nullptr);
         playerLogger() = std::make_unique<juce::FileLogger> (logFileFor (logFolder, startTime),
-                                                             "ZORL Quorvane 4.0.0 log", 0);
+                                                             ProgramTitle::window + " log", 0);
         juce::Logger::setCurrentLogger (playerLogger().get());
         write ("gCreateLogFile true");
     }

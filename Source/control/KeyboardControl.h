@@ -5,7 +5,6 @@
 struct KeyboardState
 {
     bool gScoreMarkMode = false;   ///< the score-marking controls are shown (Ctrl+M)
-    int scoreImageItemCounter = 2; ///< the next id for the score image chooser; never reset in a run
 
     void reset() { *this = KeyboardState(); }
 };

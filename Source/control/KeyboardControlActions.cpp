@@ -1,4 +1,5 @@
 #include "KeyboardControlActions.h"
+#include "base/ProgramTitle.h"
 #include "player/ColourSelectorWindowControl.h"
 #include "player/PlayerController.h"
 #include "player/QuickTimeMovieComponent.h"
@@ -60,7 +61,7 @@ void KeyboardControlActions::reloadSkin()
 
 void KeyboardControlActions::showVersionBox()
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "ZORL Quorvane 4.0.0",
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, ProgramTitle::window,
                                             "ZORL Quorvane Version 4.0.0");
 }
 
@@ -87,17 +88,7 @@ void KeyboardControlActions::scoreMarkModeChanged (bool on)
 
     if (player.isPlaying())
         player.stop();
-    window.fillScoreImageChooser (scoreImageChoices (AppFolders::getSongsFolder()), on);
+    window.refillScoreImageChooser (on);
     window.runShowSet1();
 }
 
-juce::Array<std::pair<juce::String, int>> KeyboardControlActions::scoreImageChoices (const juce::File& songsFolder)
-{
-    juce::Array<std::pair<juce::String, int>> items { { "Choose...", 1 } };
-    auto images = songsFolder.findChildFiles (juce::File::findFiles, false, "*.jpg;*.jpeg;*.png;*.gif");
-    images.sort();
-    for (const auto& image : images)
-        if (image.getFileName().startsWith ("score"))
-            items.add ({ image.getFileName(), keyboardState().scoreImageItemCounter++ });
-    return items;
-}

@@ -38,8 +38,9 @@ public:
         virtual void showPlayerViewControls() = 0;
         /** Sections to the time bar (setMetaData) and the set list's current row selected again. */
         virtual void sectionsToTimeBarAndReselectRow() = 0;
-        /** Empties the image chooser and fills it with these items; shows it or hides it. */
-        virtual void fillScoreImageChooser (const juce::Array<std::pair<juce::String, int>>& items, bool shown) = 0;
+        /** Empties the image chooser, lists the songs folder's score images in it again and shows
+            it or hides it. */
+        virtual void refillScoreImageChooser (bool shown) = 0;
         /** The "showSet1Button" operation. */
         virtual void runShowSet1() = 0;
     };
@@ -78,10 +79,6 @@ public:
     void showFloatingVideo() override;
     void hideFloatingVideo() override;
     void setVideoPlacement (int code) override;
-
-    /** "Choose..." with id 1, then each "score*" image of the folder (not its subfolders)
-        with the next id of the never-reset counter. */
-    static juce::Array<std::pair<juce::String, int>> scoreImageChoices (const juce::File& songsFolder);
 
 private:
     static bool isSongStem (int stem);

@@ -45,20 +45,30 @@ juce::StringArray ScoreDownloader::namesUsedBy (const SectionModelData& song)
 ScoreDownloader::Report ScoreDownloader::downloadMissing (const SectionModelData& song, bool online) const
 {
     Report report;
+    const auto missing = missingNames (song, report.refused);
+    if (online)
+        for (auto& name : missing)
+            (fetch (name) ? report.downloaded : report.failed).add (name);
+    return report;
+}
+
+juce::StringArray ScoreDownloader::missingNames (const SectionModelData& song, juce::StringArray& refused) const
+{
+    juce::StringArray missing;
     for (auto& name : namesUsedBy (song))
     {
         const auto file = ScoreFileNames::fileInSongsFolder (name, songsFolder);
         if (! file)
         {
             plog ("*** score file name refused = " + name.quoted());
-            report.refused.add (name);
-            continue;
+            refused.add (name);
         }
-        if (file->existsAsFile() || ! online)
-            continue;
-        (fetch (name) ? report.downloaded : report.failed).add (name);
+        else if (! file->existsAsFile())
+        {
+            missing.add (name);
+        }
     }
-    return report;
+    return missing;
 }
 
 bool ScoreDownloader::fetch (const juce::String& name) const

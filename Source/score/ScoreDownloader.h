@@ -22,6 +22,10 @@ public:
     /** Every missing file of every score part, each name once. Nothing is fetched when offline. */
     Report downloadMissing (const SectionModelData& song, bool online) const;
 
+    /** The plain score file names the song uses that the songs folder does not hold; names that
+        are not plain score file names go to refused (and the log). */
+    juce::StringArray missingNames (const SectionModelData& song, juce::StringArray& refused) const;
+
     /** The distinct, non-empty file names of all score parts in order of first use. */
     static juce::StringArray namesUsedBy (const SectionModelData& song);
 

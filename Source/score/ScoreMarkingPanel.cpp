@@ -81,25 +81,30 @@ void ScoreMarkingPanel::resized()
         c->setBounds (0, y, 100, 20);
 }
 
-void ScoreMarkingPanel::setMarkMode (bool scoreMarkMode, int userLevel)
+void ScoreMarkingPanel::showTools (bool scoreMarkMode, int userLevel)
 {
     const auto shown = ScoreMarkingTools::visibility (scoreMarkMode, userLevel);
     for (auto& [c, y] : rows)
         c->setVisible (shown.allTools);
     if (shown.positionTools)
-    {
-        box.setVisible (true);
-        for (auto* name : positionToolNames)
-            button (name).setVisible (true);
-    }
-    if (! scoreMarkMode)
-        return;
+        showPositionTools();
+}
 
+void ScoreMarkingPanel::showPositionTools()
+{
+    box.setVisible (true);
+    for (auto* name : positionToolNames)
+        button (name).setVisible (true);
+}
+
+void ScoreMarkingPanel::refillChooser (bool shown)
+{
     scoreChooser.clear (juce::dontSendNotification);
     scoreChooser.addItem (ScoreMarkingTools::chooserFirstItem, 1);
     scoreChooser.setText ({}, juce::dontSendNotification);
     for (auto& name : ScoreMarkingTools::scoreImagesIn (songsFolder))
         addChooserItem (name);
+    scoreChooser.setVisible (shown);
 }
 
 void ScoreMarkingPanel::addChooserItem (const juce::String& name)

@@ -16,7 +16,7 @@ public:
 /** The column of score-marking tools that Ctrl+M shows: the score image chooser, "Mark Score", the
     scroll-position box, "Get Scroll Pos", "Set Scroll Pos", "Reset List", the edit switch,
     "Save to File", "Show Score" and "Back To Normal". The owner places it at pixelArea (it does not
-    scale) and calls setMarkMode when Ctrl+M toggles the mode. */
+    scale); Ctrl+M shows the tools and refills the chooser. */
 class ScoreMarkingPanel : public juce::Component
 {
 public:
@@ -24,9 +24,15 @@ public:
 
     ScoreMarkingPanel (ScoreViewHost& host, ScoreView& view, ScoreMarkingQuestions& questions, juce::File songsFolder);
 
-    /** Shows or hides the tools for the mode (users above level 2 keep the position tools) and, when
-        entering the mode, refills the chooser from the songs folder. */
-    void setMarkMode (bool scoreMarkMode, int userLevel);
+    /** Shows or hides the tools for the mode; users above level 2 keep the position tools. */
+    void showTools (bool scoreMarkMode, int userLevel);
+
+    /** The box, "Get Scroll Pos" and "Back To Normal", whatever the mode. */
+    void showPositionTools();
+
+    /** Empties the chooser, adds "Choose..." and the songs folder's score images again, and shows or
+        hides it. */
+    void refillChooser (bool shown);
 
     /** Adds a score file name to the chooser (file chooser or a file dropped on the score). */
     void addChooserItem (const juce::String& name);

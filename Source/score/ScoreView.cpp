@@ -1,5 +1,4 @@
 #include "ScoreView.h"
-#include "ScoreDownloader.h"
 #include "ScoreFileNames.h"
 #include "ScoreState.h"
 #include "UserScoreAddresses.h"
@@ -35,7 +34,8 @@ namespace
 }
 
 ScoreView::ScoreView (ScoreViewHost& h, juce::File folder, juce::String base)
-    : host (h), songsFolder (std::move (folder)), storageBase (std::move (base))
+    : host (h), songsFolder (std::move (folder)), storageBase (std::move (base)),
+      downloader (songsFolder, storageBase, downloadTimeoutMs), downloads (downloader)
 {
     setName ("score view");
     setInterceptsMouseClicks (false, true);
@@ -200,20 +200,33 @@ void ScoreView::tutorialLinks()
 }
 
 //==============================================================================
-void ScoreView::downloadMissingScores()
+void ScoreView::fetchMissingPages()
 {
-    const ScoreDownloader downloader (songsFolder, storageBase, downloadTimeoutMs);
-    const auto report = downloader.downloadMissing (host.currentSong(), userState().gHaveNetworkConnection);
-    plog ("*** score files downloaded = " + juce::String (report.downloaded.size())
-          + ", failed = " + juce::String (report.failed.size()) + ", refused = " + juce::String (report.refused.size()));
+    juce::StringArray refused;
+    const auto missing = downloader.missingNames (host.currentSong(), refused);
+    if (missing.isEmpty() || ! userState().gHaveNetworkConnection)
+        return;
+
+    downloads.start (missing, [this] (const ScoreDownloader::Report& report)
+    {
+        plog ("*** score files downloaded = " + juce::String (report.downloaded.size())
+              + ", failed = " + juce::String (report.failed.size()));
+        // Each round brings at least one page, so asking again for what is still missing ends.
+        if (! report.downloaded.isEmpty() && appShell().gViewMode == 11)
+            imagePath();
+    });
 }
 
 void ScoreView::imagePath()
 {
-    downloadMissingScores();
+    fetchMissingPages();
     hideBrowser();
     updateVisibility();
+    showPlayingSectionsPage();
+}
 
+void ScoreView::showPlayingSectionsPage()
+{
     const auto& song = host.currentSong();
     const auto p = ScoreAutoScroll::playingSection (playerState().gInsertIndex);
     const auto partIndex = scoreState().selectedPartIndex();

@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_gui_extra/juce_gui_extra.h>
 #include "ScoreAutoScroll.h"
+#include "ScoreDownloadJob.h"
 #include "ScoreImageStack.h"
 #include "ScorePartButtons.h"
 #include "ScoreWebBrowserComponent.h"
@@ -97,7 +98,8 @@ private:
     void setView (int viewMode);
     void imagePath();
     void pagePath (Clicked clicked);
-    void downloadMissingScores();
+    void fetchMissingPages();
+    void showPlayingSectionsPage();
     void showImageScore (int scoreLoc);
     void showHtmlScore (int scoreLoc, const juce::String& fileName);
     void updateVisibility();
@@ -111,6 +113,8 @@ private:
     juce::File songsFolder;
     juce::String storageBase;
     ScoreAutoScroll autoScroller;
+    ScoreDownloader downloader;
+    ScoreDownloadJob downloads;
     ScorePartButtons::Buttons buttonStates = ScorePartButtons::initial();
 
     std::array<std::unique_ptr<juce::TextButton>, ScorePartButtons::numButtons> partButtons;

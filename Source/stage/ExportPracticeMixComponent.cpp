@@ -179,3 +179,9 @@ void ExportPracticeMixComponent::resized()
     r.removeFromRight (8);
     exportButton.setBounds (r.removeFromRight (90));
 }
+
+void ExportPracticeMixComponent::paint (juce::Graphics& g)
+{
+    // The dialog's own background is light; the controls are drawn for the window colour.
+    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+}

@@ -43,6 +43,7 @@ public:
 
     static constexpr const char* folderKey = "practiceMixFolder";
 
+    void paint (juce::Graphics&) override;
     void resized() override;
 
 private:

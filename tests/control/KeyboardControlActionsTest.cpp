@@ -4,10 +4,8 @@
 #include "control/KeyboardControlActions.h"
 #include "player/PlayerController.h"
 #include "song/SongState.h"
-#include "base/AppFolders.h"
 #include "online/UserState.h"
 #include "support/PlayerFixture.h"
-#include "support/TestHome.h"
 
 namespace
 {
@@ -34,17 +32,12 @@ namespace
         bool arePlayerViewControlsShown() override { return playerViewShown; }
         void showPlayerViewControls() override { calls.add ("player view"); playerViewShown = true; }
         void sectionsToTimeBarAndReselectRow() override { calls.add ("sections to time bar"); }
-        void fillScoreImageChooser (const juce::Array<std::pair<juce::String, int>>& items, bool shown) override
-        {
-            chooser = items;
-            calls.add (shown ? "chooser shown" : "chooser hidden");
-        }
+        void refillScoreImageChooser (bool shown) override { calls.add (shown ? "chooser shown" : "chooser hidden"); }
         void runShowSet1() override { calls.add ("show set 1"); }
 
         PlayerController& controller;
         bool playerViewShown = true;
         juce::StringArray calls;
-        juce::Array<std::pair<juce::String, int>> chooser;
         bool gridVisible = false;
     };
 
@@ -236,12 +229,8 @@ TEST_F (KeyboardControlActionsTest, CtrlMAtStartUpShowsThePlayerView)
     keyboardState().reset();
 }
 
-TEST_F (KeyboardControlActionsTest, CtrlMStopsPlaybackAndListsTheScoreImages)
+TEST_F (KeyboardControlActionsTest, CtrlMStopsPlaybackAndRefillsTheScoreImageChooser)
 {
-    TestHome home;
-    const auto songs = AppFolders::getSongsFolder();
-    for (auto name : { "score1.png", "Score2.png", "scoreA.jpg", "other.gif", "score3.txt", "sub/score4.png" })
-        songs.getChildFile (name).create();
     userState().gUserLevel = 3;
     pressSpace();
     ASSERT_TRUE (qt.isPlaying());
@@ -250,19 +239,10 @@ TEST_F (KeyboardControlActionsTest, CtrlMStopsPlaybackAndListsTheScoreImages)
     keyboard.keyPressed (ctrlM);
     EXPECT_FALSE (qt.isPlaying());
     EXPECT_EQ (window.calls, juce::StringArray ({ "marks shown", "position controls", "chooser shown", "show set 1" }));
-    auto chooserText = [this]
-    {
-        juce::StringArray items;
-        for (const auto& [name, id] : window.chooser)
-            items.add (name + "=" + juce::String (id));
-        return items;
-    };
-    EXPECT_EQ (chooserText(), juce::StringArray ({ "Choose...=1", "score1.png=2", "scoreA.jpg=3" }));
 
     window.calls.clear();
     keyboard.keyPressed (ctrlM);
     EXPECT_EQ (window.calls, juce::StringArray ({ "marks hidden", "position controls", "chooser hidden", "show set 1" }));
-    EXPECT_EQ (chooserText(), juce::StringArray ({ "Choose...=1", "score1.png=4", "scoreA.jpg=5" }));   // ids go on
     userState().reset();
     keyboardState().reset();
 }

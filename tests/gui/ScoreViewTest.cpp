@@ -138,6 +138,13 @@ namespace
         ScoreView* view = &sharedView();
         juce::StringArray loaded;
         int sorryShown = 0;
+
+        /** The first part button; its pages arrive in the background and then show. */
+        void chooseGuitarAndWaitForItsPages()
+        {
+            view->choosePart (0);
+            EXPECT_TRUE (waitFor ([&] { return view->imageStack().shownFileNames().size() == 2; }));
+        }
     };
 
     TEST_F (ScoreViewTest, AProUserInScoreGroupOneSeesNamedPartsAndTheirPagesOnce)
@@ -151,7 +158,7 @@ namespace
         EXPECT_TRUE (view->autoScrollButton().isVisible());
         EXPECT_EQ (view->autoScrollButton().getButtonText(), "AutoScroll:off - click to enable");
 
-        view->choosePart (0);
+        chooseGuitarAndWaitForItsPages();
         EXPECT_EQ (appShell().gViewMode, 11);
         for (auto* name : { "score_sqzm0089_guitar_1.png", "score_sqzm0089_guitar_2.png", "score_sqzm0089_bass_1.png" })
         {
@@ -187,7 +194,7 @@ namespace
     TEST_F (ScoreViewTest, TheScoreScrollsWithTheSongAndStandsStillWhenFrozen)
     {
         logInAs ("demo-pro", "pro-demo-pw");
-        view->choosePart (0);
+        chooseGuitarAndWaitForItsPages();
         const auto top = view->viewport().createComponentSnapshot (view->viewport().getLocalBounds());
 
         view->clickAutoScroll();
@@ -234,7 +241,7 @@ namespace
     TEST_F (ScoreViewTest, ANewSongTakesThePreviousScoreOffTheScreen)
     {
         logInAs ("demo-pro", "pro-demo-pw");
-        view->choosePart (0);
+        chooseGuitarAndWaitForItsPages();
         ASSERT_FALSE (view->imageStack().shownFileNames().isEmpty());
         host.song = SectionModelData();
         view->songLoaded();
@@ -328,13 +335,22 @@ namespace
         int gridRefreshes = 0;
         panel.onSectionsChanged = [&] { ++gridRefreshes; };
 
-        view->choosePart (0);   // downloads the song's pages into the songs folder
-        panel.setMarkMode (true, 2);
+        chooseGuitarAndWaitForItsPages();   // downloads the song's pages into the songs folder
+        songs.getChildFile ("Score_capital.png").create();   // not a "score" name: case counts
+        songs.getChildFile ("score_notes.txt").create();
+        panel.showTools (true, 2);
+        panel.refillChooser (true);
         EXPECT_TRUE (panel.chooser().isVisible());
         EXPECT_TRUE (panel.button ("Mark Score").isVisible());
         auto items = panel.chooserItems();
         items.sort (false);
         EXPECT_EQ (items, juce::StringArray ({ "score_sqzm0089_bass_1.png", "score_sqzm0089_guitar_1.png", "score_sqzm0089_guitar_2.png" }));
+        // Ids go on across refills, so an item never takes another's id.
+        const auto lastId = panel.chooser().getItemId (panel.chooser().getNumItems() - 1);
+        panel.refillChooser (true);
+        EXPECT_EQ (panel.chooser().getItemId (1), lastId + 1);
+        songs.getChildFile ("Score_capital.png").deleteFile();
+        songs.getChildFile ("score_notes.txt").deleteFile();
 
         // "Set Scroll Pos" then "Get Scroll Pos" through the box.
         panel.positionBox().setText ("400");
@@ -360,7 +376,7 @@ namespace
         EXPECT_TRUE (waitFor ([&] { return panel.button ("Edit On").getButtonText() == "Edit Off"; }));
         EXPECT_FALSE (scoreState().gScoreEditOn);
 
-        panel.setMarkMode (false, 3);   // a level-3 editor keeps the position tools
+        panel.showTools (false, 3);   // a level-3 editor keeps the position tools
         EXPECT_FALSE (panel.button ("Mark Score").isVisible());
         EXPECT_TRUE (panel.button ("Get Scroll Pos").isVisible());
         EXPECT_TRUE (panel.positionBox().isVisible());

@@ -60,7 +60,7 @@ namespace
         bool arePlayerViewControlsShown() override { return true; }
         void showPlayerViewControls() override {}
         void sectionsToTimeBarAndReselectRow() override {}
-        void fillScoreImageChooser (const juce::Array<std::pair<juce::String, int>>&, bool) override {}
+        void refillScoreImageChooser (bool) override {}
         void runShowSet1() override {}
 
         bool gridVisible = false;

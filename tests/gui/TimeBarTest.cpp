@@ -189,6 +189,7 @@ namespace
         juce::TextButton play, repeat;
         bool mayPlay = true;
         juce::File shownMovie;
+        std::vector<int> scoreFollowed;   // sections the score was asked to show
         std::unique_ptr<PlayerHost> host;
         NoFields noFields;
         std::unique_ptr<SectionGridComponent> grid;
@@ -200,7 +201,8 @@ namespace
             playerState().reset();
             host = std::make_unique<PlayerHost> (qt, PlayerHost::Controls { timeBar, look, position, remaining, play, repeat, {}, {}, {},
                                                                             [this] { return mayPlay; },
-                                                                            [this] (const juce::File& f) { shownMovie = f; } });
+                                                                            [this] (const juce::File& f) { shownMovie = f; },
+                                                                            [this] (int section) { scoreFollowed.push_back (section); } });
             grid = std::make_unique<SectionGridComponent> (noFields, &qt);
             controller = std::make_unique<PlayerController> (qt, grid->getModel(), *host);
             host->connect (*controller, *grid);
@@ -256,6 +258,7 @@ TEST_F (TimeBarClicks, AClickChoosesTheSectionUnderTheMouseAndCuesIt)
     EXPECT_NEAR (timeBar.getValue(), 130.0, 0.6);
     EXPECT_EQ (playerState().gToSection, 2);
     EXPECT_NEAR (movieEngine().gApparentPos, 120.0, 0.01);
+    EXPECT_EQ (scoreFollowed, std::vector<int> { 2 });   // the score follows the chosen section
 }
 
 TEST_F (TimeBarClicks, WithLoopModeOnAClickDoesNothing)
@@ -273,6 +276,7 @@ TEST_F (TimeBarClicks, WithoutASongAClickChoosesNothing)
     clickAt (130.0);
     EXPECT_EQ (playerState().gJumpToSectionIndex, -1);
     EXPECT_EQ (playerState().gToSection, -1);
+    EXPECT_TRUE (scoreFollowed.empty());
 }
 
 TEST_F (TimeBarClicks, AClickInAGapChoosesSectionZero)

@@ -238,6 +238,44 @@ TEST_F (SongFileMaintenanceTest, DeleteParksTheMovieUntilTheNextStart)
     EXPECT_TRUE (songs.findChildFiles (juce::File::findFiles, false, "tmp*.tmp").isEmpty());
 }
 
+/** Makes a file undeletable, even for root, while it lives (the file system's immutable flag). */
+struct UndeletableFile
+{
+    explicit UndeletableFile (juce::File f) : file (std::move (f)) { setImmutable (true); }
+    ~UndeletableFile() { setImmutable (false); }
+
+    /** False where the file system or the user cannot set the flag. */
+    bool holds() const { return juce::FileOutputStream (file).failedToOpen(); }
+
+    void setImmutable (bool on) const
+    {
+        juce::ChildProcess chattr;
+        if (chattr.start (juce::StringArray { "chattr", on ? "+i" : "-i", file.getFullPathName() }))
+            chattr.waitForProcessToFinish (5000);
+    }
+
+    juce::File file;
+};
+
+TEST_F (SongFileMaintenanceTest, AMetadataFileThatCannotBeDeletedPutsTheMovieBack)
+{
+    putInSetListAndSelect();
+    const auto movieBytes = bytesOf (movie);
+    UndeletableFile stuck (metadata);
+    if (! stuck.holds())
+        GTEST_SKIP() << "this file system cannot make a file undeletable";
+
+    prompts.answers = { 1 };
+    maintenance.deleteSongFiles (setList, 1);
+
+    EXPECT_EQ (prompts.alerts, juce::StringArray ({ "Cannot delete song file. | Please remove song from the playlist, restart the "
+                                                    "player and then delete the song file in the Library" }));
+    EXPECT_TRUE (metadata.existsAsFile());
+    EXPECT_EQ (bytesOf (movie), movieBytes);   // back under its own name, whole
+    EXPECT_TRUE (songs.findChildFiles (juce::File::findFiles, false, "tmpsong_*.tmp").isEmpty());
+    EXPECT_EQ (lib.getSetListModel().getNumRecords(), 2);
+}
+
 TEST_F (SongFileMaintenanceTest, OnlyTheAdministratorMayRemoveASongFromTheSongList)
 {
     putInSetListAndSelect();
