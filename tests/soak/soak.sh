@@ -122,19 +122,23 @@ check_settings_file() {
     settings_written=$(( settings_written + 1 ))
 }
 
-# Names of the program's other visible windows (dialogs): printed, so a run that ends badly shows them.
-other_windows() {
-    local id
+# A dialog is answered as a user would: Escape, or its button when Escape does not close it.
+dialogs_answered=0
+answer_dialogs() {
+    local id name
     for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        [ "$id" = "$window" ] || xdotool getwindowname "$id" 2>/dev/null
-    done | sort -u | paste -sd '|'
+        [ "$id" = "$window" ] && continue
+        name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+        echo "soak: after $(( SECONDS - started )) s, $actions actions: answering \"$name\""
+        xdotool windowfocus --sync "$id" key Escape 2>/dev/null || true
+        sleep 0.3
+        dialog_gone "$name" || click_dialog_button "$name" || true
+        dialogs_answered=$(( dialogs_answered + 1 ))
+    done
 }
 
 beats_seen=0 last_check=0
 check_alive() {
-    local dialogs
-    dialogs=$(other_windows)
-    [ -z "$dialogs" ] || echo "soak: after $(( SECONDS - started )) s, $actions actions: other windows open: $dialogs"
     kill -0 "$pid" 2>/dev/null || fail "the program ended after $(( SECONDS - started )) s"
     xdotool getwindowname "$window" >/dev/null 2>&1 || fail "the main window is gone"
     local beats
@@ -157,6 +161,7 @@ save_mix="1116 732"
 actions=0 saves=0
 
 random_action() {
+    answer_dialogs
     local r=$(( RANDOM % 100 ))
     if [ $r -lt 55 ]; then
         key "${keys[$(( RANDOM % ${#keys[@]} ))]}"
@@ -184,7 +189,7 @@ use_home "$work/home"
 prepare_songs
 start_app
 wait_until 60 log_has '\*\*\* selectRow 0' || fail "the set list's first song was not selected"
-sleep 1
+log_in demo-pro pro-demo-pw 2   # a subscriber: every song of the set list plays
 click_design 700 112   # the window takes the keys
 
 RANDOM=$seed
@@ -214,7 +219,7 @@ check_settings_file
 quit_line=$(log_text | grep '^audio underruns = .*(at quit)' | tail -n 1)
 [ -n "$quit_line" ] || fail "the program wrote no underrun count at quit"
 
-echo "soak: $actions actions ($saves mix saves), $settings_written settings files parsed, ${quit_line}"
+echo "soak: $actions actions ($saves mix saves, $dialogs_answered dialogs answered), $settings_written settings files parsed, ${quit_line}"
 echo "soak: VmRSS after the first minute ${baseline_rss} kB, at the end ${final_rss} kB (growth ${growth} kB), peak ${peak_rss} kB"
 [ "$quit_line" = "audio underruns = 0 (at quit)" ] || fail "the audio path ran dry: $quit_line"
 [ "$growth" -lt 20480 ] || fail "resident memory grew by $growth kB after the first minute"
