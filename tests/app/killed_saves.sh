@@ -50,7 +50,7 @@ for round in 1 2 3 4; do
     [ "$(leftovers)" = 0 ] || fail "round $round: the start after the kill left temporaries"
 done
 
-sleep 2   # a close click in the first moments after the start can go unseen
+wait_until 30 dialog_gone "The Quorvane is starting up" || fail "the start-up notice stayed"   # it takes the first clicks
 quit_app
 settings_parse || fail "the settings file does not parse after quitting"
 echo "PASS (seed $seed)"

@@ -189,6 +189,7 @@ use_home "$work/home"
 prepare_songs
 start_app
 wait_until 60 log_has '\*\*\* selectRow 0' || fail "the set list's first song was not selected"
+wait_until 30 dialog_gone "The Quorvane is starting up" || fail "the start-up notice stayed"   # it takes the first clicks
 log_in demo-pro pro-demo-pw 2   # a subscriber: every song of the set list plays
 click_design 700 112   # the window takes the keys
 
