@@ -70,6 +70,8 @@ MainComponent::MainComponent()
     const bool songListFetched = OnlineStartup::checkConnectionAndFetchSongList (DesktopPrompts::instance());
 
     StartupFiles::deleteTemporaryFiles (AppFolders::getSongsFolder());
+    StartupFiles::deleteLeftoverWrites (SettingsStore::options().getDefaultFile(),
+                                        juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
 
     buildControls();
     buildPlayer();

@@ -13,6 +13,7 @@
 #include "TunerViewControls.h"
 #include "VideoViewControls.h"
 #include "engine/AudioOutput.h"
+#include "engine/UnderrunReport.h"
 #include "library/SongLibrary.h"
 #include "mixer/MasterMixControls.h"
 #include "mixer/SongMixStore.h"
@@ -214,6 +215,7 @@ private:
 
     // Player
     AudioOutput audioOutput;
+    UnderrunReport underrunReport { audioOutput };   // goes after the players: its last line has every count
     std::unique_ptr<QuickTimeWindowWithFileBrowser3> movieWindow;
     QuickTimeMovieComponent* qtComponent1 = nullptr;
     std::unique_ptr<PlayerHost> playerHost;

@@ -1,7 +1,9 @@
 #include "StartupFiles.h"
 #include "base/AppFolders.h"
 #include "base/AppShellState.h"
+#include "base/AtomicFile.h"
 #include "base/PlayerLog.h"
+#include "base/SettingsStore.h"
 #include "base/SongJournal.h"
 #include "song/SongListState.h"
 #include "ui/SkinColours.h"
@@ -66,6 +68,14 @@ namespace StartupFiles
         auto wildcard = songsFolder.getChildFile ("xyz.www");
         if (wildcard.existsAsFile())
             shell.gSongWildcard = cleanedMarkerText (wildcard);
+    }
+
+    int deleteLeftoverWrites (const juce::File& settingsFile, const juce::File& documentsFolder)
+    {
+        const int deleted = SettingsStore::deleteLeftoverTemporaries (settingsFile) + AtomicFile::deleteLeftovers (documentsFolder);
+        if (deleted > 0)
+            plog ("deleted " + juce::String (deleted) + " temporary files of unfinished saves");
+        return deleted;
     }
 
     int deleteTemporaryFiles (const juce::File& songsFolder)

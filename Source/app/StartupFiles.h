@@ -20,4 +20,8 @@ namespace StartupFiles
 
     /** Deletes every "tmp*.tmp" directly in the songs folder (not in sub-folders). */
     int deleteTemporaryFiles (const juce::File& songsFolder);
+
+    /** Deletes what saves killed half-way left beside the settings file and in the documents
+        folder, where set list files go unless the user chooses another. Returns how many. */
+    int deleteLeftoverWrites (const juce::File& settingsFile, const juce::File& documentsFolder);
 }

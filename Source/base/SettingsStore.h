@@ -9,4 +9,8 @@ namespace SettingsStore
 
     /** Opens the user settings of the given application properties with our options. */
     juce::PropertiesFile* open (juce::ApplicationProperties& properties);
+
+    /** Deletes the temporaries that saves killed half-way left beside a properties file (the
+        framework writes "<name>_temp<hex><suffix>" and renames it over the file); returns how many. */
+    int deleteLeftoverTemporaries (const juce::File& propertiesFile);
 }

@@ -168,9 +168,18 @@ void AudioOutput::copyToOutputs (const juce::AudioBuffer<float>& source, int bus
 
 void AudioOutput::setPlayer (MoviePlayer* player) noexcept
 {
-    currentPlayer = player;
+    auto* previous = currentPlayer.exchange (player);
     while (rendering.load())
         std::this_thread::yield();
+    // The previous player may be deleted on return: keep its count now.
+    if (previous != nullptr && previous != player)
+        retiredUnderruns += previous->getUnderruns();
+}
+
+int AudioOutput::getUnderruns() const noexcept
+{
+    auto* player = currentPlayer.load();
+    return retiredUnderruns + (player != nullptr ? player->getUnderruns() : 0);
 }
 
 void AudioOutput::renderInto (float* const* channels, int numChannels, int numSamples) noexcept

@@ -26,6 +26,10 @@ public:
         the previous player is no longer in use and may be deleted. */
     void setPlayer (MoviePlayer* player) noexcept;
 
+    /** Underruns of every player this output has rendered, the current one included, so
+        that a count survives song changes. Call from the thread that sets the players. */
+    int getUnderruns() const noexcept;
+
     bool isUsingClock() const noexcept { return clock != nullptr; }
     juce::AudioDeviceManager& getDeviceManager() { return deviceManager; }
 
@@ -57,6 +61,7 @@ private:
     juce::AudioDeviceManager deviceManager;
     std::unique_ptr<Clock> clock;
     std::atomic<MoviePlayer*> currentPlayer { nullptr };
+    int retiredUnderruns = 0;   // of players no longer rendered; message thread only
     std::atomic<int> callbacks { 0 };
     std::atomic<bool> rendering { false };
     juce::AudioBuffer<float> scratch;

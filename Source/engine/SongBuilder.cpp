@@ -2,6 +2,7 @@
 #include "MovieWriter.h"
 #include "ResamplingSource.h"
 #include "TrackEncodingPipeline.h"
+#include "base/AtomicFile.h"
 
 namespace
 {
@@ -84,6 +85,11 @@ bool SongBuilder::build (std::vector<TrackInput> tracks, const juce::File& targe
 
     if (! writeMovie (tracks, temporary.getFile(), options, error))
         return false;   // the temporary file goes with `temporary`
+    if (! AtomicFile::syncToDisk (temporary.getFile()))
+    {
+        error = "\"" + target.getFullPathName() + "\" cannot be written to the disk";
+        return false;
+    }
 
     if (! temporary.overwriteTargetFileWithTemporary())
     {

@@ -1,7 +1,8 @@
 #include "WavFileOutput.h"
+#include "base/AtomicFile.h"
 
 WavFileOutput::WavFileOutput (const juce::File& t, double sampleRate, int numChannels)
-    : target (t), temporary (t, juce::TemporaryFile::useHiddenFile)
+    : target (t), temporary (t, temporaryFileFor (t))
 {
     if (! target.getParentDirectory().isDirectory())
     {
@@ -26,6 +27,26 @@ WavFileOutput::WavFileOutput (const juce::File& t, double sampleRate, int numCha
         return;
     }
     pendingStream.release();
+}
+
+namespace
+{
+    const juce::String temporaryPrefix (".tmprender_"), temporaryExtension (".tmp");
+}
+
+juce::File WavFileOutput::temporaryFileFor (const juce::File& target)
+{
+    return target.getSiblingFile (temporaryPrefix + juce::Uuid().toString() + temporaryExtension);
+}
+
+int WavFileOutput::deleteLeftoverTemporaries (const juce::File& folder)
+{
+    int deleted = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, temporaryPrefix + "*" + temporaryExtension,
+                                                            juce::File::findFiles))
+        if (entry.getFile().deleteFile())
+            ++deleted;
+    return deleted;
 }
 
 WavFileOutput::~WavFileOutput()
@@ -74,9 +95,14 @@ bool WavFileOutput::commit (juce::String& error)
         error = failure ("cannot write \"" + target.getFullPathName() + "\"");
         return false;
     }
-    writer.reset();
+    writer.reset();   // writes the final header and closes the file
     stream = nullptr;
 
+    if (! AtomicFile::syncToDisk (temporary.getFile()))
+    {
+        error = "cannot write \"" + target.getFullPathName() + "\" to the disk";
+        return false;
+    }
     if (! temporary.overwriteTargetFileWithTemporary())
     {
         error = "cannot put the rendered file in place of \"" + target.getFullPathName() + "\"";

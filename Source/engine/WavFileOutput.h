@@ -19,6 +19,14 @@ public:
     /** Completes the file and puts it in the target's place. */
     bool commit (juce::String& error);
 
+    /** The hidden temporary name beside a target, distinct for every output. */
+    static juce::File temporaryFileFor (const juce::File& target);
+
+    /** Deletes what killed renders left in a folder (files named as temporaryFileFor names
+        them); returns how many. A render running into the same folder at that moment loses
+        its file, as with the song builder's clean. */
+    static int deleteLeftoverTemporaries (const juce::File& folder);
+
 private:
     juce::String failure (const juce::String& what) const;
 

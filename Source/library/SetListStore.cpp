@@ -1,4 +1,5 @@
 #include "SetListStore.h"
+#include "base/AtomicFile.h"
 #include "base/SettingsStore.h"
 #include "song/SongFileText.h"
 
@@ -85,13 +86,15 @@ namespace SetListStore
 
     bool writeSetListFile (const juce::File& file, const juce::StringArray& paths, juce::PropertySet& settings)
     {
-        juce::PropertiesFile setListFile (file, SettingsStore::options());
-        setListFile.clear();
-        writePlaylist (setListFile, paths);
+        juce::PropertySet contents;
+        writePlaylist (contents, paths);
         const auto entries = songEntries (settings, songKeysOf (paths));
         for (const auto& key : entries.getAllKeys())
-            setListFile.setValue (key, entries[key]);
-        return setListFile.save();
+            contents.setValue (key, entries[key]);
+
+        // The settings file's own form, so a set list file opens as properties.
+        AtomicFile::deleteLeftovers (file.getParentDirectory());   // of a save that was killed here
+        return AtomicFile::replaceWithText (file, contents.createXml ("PROPERTIES")->toString()).wasOk();
     }
 
     SetListFileContents readSetListFile (const juce::File& file, const juce::File& songsFolder)

@@ -23,7 +23,8 @@ namespace SetListStore
     juce::StringPairArray songEntries (juce::PropertySet& settings, const juce::StringArray& songKeys);
 
     /** Writes a set list file: the playlist keys and every settings entry of the listed songs.
-        An existing file is replaced, not merged. Returns whether it was written. */
+        An existing file is replaced whole and at once (never left half written), not merged;
+        what a killed save left in the folder is removed first. Returns whether it was written. */
     bool writeSetListFile (const juce::File& file, const juce::StringArray& paths, juce::PropertySet& settings);
 
     /** What a set list file holds. */

@@ -59,7 +59,9 @@ void SongMixStore::save_songmix (const juce::String& songId)
     const auto& s = playerState();
     props->setValue (key ("songPitch_%s", songId), s.gAvControlSetPitchValue);
     props->setValue (key ("songRate_%s", songId), s.gAvControlSetRateValue);
-    plog ("*** save_songmix " + songId);
+    // Written now, not after the store's save delay: a crash in between would lose the mix.
+    const bool written = props->save();
+    plog ("*** save_songmix " + songId + (written ? "" : ": the settings file could not be written"));
 }
 
 //==============================================================================

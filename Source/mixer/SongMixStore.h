@@ -16,7 +16,7 @@ public:
     /** The settings to use; nullptr while they are not open (both operations then do nothing). */
     void setSettings (juce::PropertiesFile* settings) { props = settings; }
 
-    /** Writes the song's mix. Does nothing without settings or a song ID. */
+    /** Writes the song's mix and the settings file at once. Does nothing without settings or a song ID. */
     void save_songmix (const juce::String& songId);
 
     /** Restores the song's mix, defaults for what was never saved. The caller applies the

@@ -1,6 +1,7 @@
 #include "SongFileWriter.h"
 #include "SongFileText.h"
 #include "StemNames.h"
+#include "base/AtomicFile.h"
 #include "base/PlayerLog.h"
 
 namespace
@@ -192,24 +193,7 @@ juce::String buildSavedSongText (const juce::String& oldText, const SongDataFiel
 
 juce::Result replaceFileContent (const juce::File& file, const juce::String& text)
 {
-    const auto folder = file.getParentDirectory();
-    if (! folder.isDirectory())
-        return juce::Result::fail ("The folder " + folder.getFullPathName() + " does not exist");
-
-    const auto temp = folder.getNonexistentChildFile ("tmp_" + file.getFileNameWithoutExtension(), ".tmp", false);
-    bool written = false;
-    {
-        juce::FileOutputStream out (temp);
-        written = out.openedOk() && out.writeText (text, false, false, nullptr);
-        out.flush();
-        written = written && out.getStatus().wasOk();
-    }
-
-    if (written && temp.getSize() == (juce::int64) text.getNumBytesAsUTF8() && temp.replaceFileIn (file))
-        return juce::Result::ok();
-
-    temp.deleteFile();
-    return juce::Result::fail ("Could not write " + file.getFullPathName());
+    return AtomicFile::replaceWithText (file, text);
 }
 
 juce::Result saveSongFile (const juce::File& songFile, const SongDataFields& fields,

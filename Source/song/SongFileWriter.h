@@ -24,6 +24,6 @@ juce::String buildSavedSongText (const juce::String& oldText, const SongDataFiel
 juce::Result saveSongFile (const juce::File& songFile, const SongDataFields& fields,
                            const juce::String& movieName, const SectionModelData& sections);
 
-/** Replaces a file's content through a temporary file in its folder (named "tmp*.tmp", which the
+/** Replaces a file's content atomically (AtomicFile: its temporary is named "tmp*.tmp", which the
     start-up clean-up removes should the program stop half-way). */
 juce::Result replaceFileContent (const juce::File& file, const juce::String& text);

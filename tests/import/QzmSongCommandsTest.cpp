@@ -1,5 +1,6 @@
 #include "../engine/StemFixtures.h"
 #include "engine/MovieFile.h"
+#include "engine/WavFileOutput.h"
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <unistd.h>
@@ -137,6 +138,24 @@ TEST_F (QzmSongCommands, BuildCleansLeftoverTemporarySongsInTheOutputFolder)
     EXPECT_FALSE (out.getChildFile ("tmpsong_0123.tmp").exists());
     EXPECT_TRUE (out.getChildFile ("tmpnotes.txt").exists());
     EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles, "tmpsong_*"), 0);
+}
+
+TEST_F (QzmSongCommands, RenderCleansTheHiddenTemporaryOfAKilledRender)
+{
+    auto song = folder.child ("song.qzm");
+    ASSERT_EQ (runQzm ({ "build", stems.getFullPathName(), song.getFullPathName(), "--pcm" }).exitCode, 0);
+    auto out = folder.child ("renders");
+    out.createDirectory();
+    const auto leftover = WavFileOutput::temporaryFileFor (out.getChildFile ("mix.wav"));
+    leftover.replaceWithText ("the first half of a killed render");
+    ASSERT_TRUE (leftover.getFileName().startsWithChar ('.')) << "the temporary is meant to be hidden";
+    out.getChildFile (".hidden-notes.tmp").replaceWithText ("somebody else's");
+
+    ASSERT_EQ (runQzm ({ "render", song.getFullPathName(), out.getChildFile ("other.wav").getFullPathName() }).exitCode, 0);
+    EXPECT_FALSE (leftover.exists());
+    EXPECT_TRUE (out.getChildFile (".hidden-notes.tmp").exists());
+    EXPECT_TRUE (out.getChildFile ("other.wav").existsAsFile());
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles), 2);
 }
 
 TEST_F (QzmSongCommands, ArgumentsAreUtf8)

@@ -120,6 +120,21 @@ TEST_F (SongMixStoreTest, AFullMixSurvivesASaveAndAReopenedSettingsFile)
     EXPECT_EQ (mixer.getStrip (2).state, StemMixer::muted);
 }
 
+TEST_F (SongMixStoreTest, ASavedMixIsInTheSettingsFileAtOnce)
+{
+    mixer.toggleMute (3);
+    rateAndPitch.restoreSaved (100.0, 1.1);
+    store.save_songmix ("sqzm0089");
+
+    // Read straight away, as the next start after a crash would: no save delay to wait for.
+    EXPECT_FALSE (props.needsToBeSaved());
+    ASSERT_NE (juce::XmlDocument::parse (props.getFile()), nullptr);
+    juce::PropertiesFile reopened (props.getFile(), SettingsStore::options());
+    EXPECT_EQ (reopened.getIntValue (SongMixStore::key ("muteVals_%s[%d]", "sqzm0089", 2), -1), 1);
+    EXPECT_DOUBLE_EQ (reopened.getDoubleValue (SongMixStore::key ("songRate_%s", "sqzm0089")), 1.1);
+    EXPECT_TRUE (props.getFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, "mix_temp*").isEmpty());
+}
+
 TEST_F (SongMixStoreTest, ASongWithoutASavedMixGetsTheDefaultsEvenAfterATransposedSong)
 {
     rateAndPitch.restoreSaved (300.0, 1.2);

@@ -1,5 +1,6 @@
 #include "RenderCommand.h"
 #include "engine/SongMedia.h"
+#include "engine/WavFileOutput.h"
 #include <iostream>
 
 namespace RenderCommand
@@ -161,7 +162,9 @@ namespace RenderCommand
                 return 2;
             }
 
-        if (! OfflineRender::renderToWav (media, request, cwd.getChildFile (args[1]), error))
+        const auto target = cwd.getChildFile (args[1]);
+        WavFileOutput::deleteLeftoverTemporaries (target.getParentDirectory());   // of renders that were killed
+        if (! OfflineRender::renderToWav (media, request, target, error))
         {
             std::cerr << "qzm render: " << error << "\n";
             return 1;

@@ -125,8 +125,12 @@ namespace SongCommands
         if (args.size() != 2)
             return usageError ("to-wav SONG OUT");
 
+        const auto out = fileFromArgument (args[1]);
+        if (out.getParentDirectory().isDirectory())
+            removeLeftoverTemporarySongs (out.getParentDirectory());
+
         juce::String error;
-        auto result = convertSongToWav (fileFromArgument (args[0]), fileFromArgument (args[1]), {}, &error);
+        auto result = convertSongToWav (fileFromArgument (args[0]), out, {}, &error);
         if (result != 0)
             return failure (error);
         return 0;

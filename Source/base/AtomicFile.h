@@ -1,0 +1,21 @@
+#pragma once
+#include <juce_core/juce_core.h>
+
+/** Files that are replaced whole: the new content goes to a temporary file in the target's
+    folder, reaches the disk, and is renamed over the target. A process killed at any moment
+    leaves the old file or the new one, never half of one; what it leaves is a temporary that
+    deleteLeftovers() recognises. */
+namespace AtomicFile
+{
+    /** A fresh temporary beside the target: "tmpwrite_<unique>.tmp". */
+    juce::File temporaryFor (const juce::File& target);
+
+    /** Replaces the target with the text (UTF-8, no byte-order mark). */
+    juce::Result replaceWithText (const juce::File& target, const juce::String& text);
+
+    /** Flushes a closed file's content to the disk (before it is renamed into place). */
+    bool syncToDisk (const juce::File& file);
+
+    /** Deletes the temporaries that killed writes left directly in a folder; returns how many. */
+    int deleteLeftovers (const juce::File& folder);
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include "AudioOutput.h"
+
+/** Writes the output's underrun count to the log at a steady interval and once more when it
+    goes (at quit), so that a long session shows whether the audio ever ran dry. The steady
+    line doubles as a sign that the message thread is alive. */
+class UnderrunReport : private juce::Timer
+{
+public:
+    explicit UnderrunReport (const AudioOutput& output, int intervalMs = 30000);
+    ~UnderrunReport() override;
+
+    /** The log line for a count: "audio underruns = N". */
+    static juce::String lineFor (int underruns);
+
+private:
+    void timerCallback() override;
+
+    const AudioOutput& output;
+};
