@@ -203,20 +203,6 @@ answer_dialog() {   # title [x of the button from the centre]
     wait_until 20 click_dialog_button "$1" "${2:-0}" || fail "the '$1' window did not close"
 }
 
-# Logs in with the Login button of the left column and the login window; the menu bar appears.
-log_in() {   # name password level
-    local login_window="You need to log in to do this"   # not "title": that is the title bar's height
-    click_design 60 470
-    wait_until 10 dialog_shown "$login_window" || fail "the Login button opened no login window"
-    type_in_dialog "$login_window" 263 121 "$1"
-    type_in_dialog "$login_window" 263 170 "$2"
-    click_in_dialog "$login_window" 212 -35
-    wait_until 15 log_has "doUserLogin result (user level) = $3" || fail "logging in as $1 did not give level $3"
-    wait_until 10 dialog_gone "$login_window" || fail "the login window stayed open"
-    menu_bar=24
-    sleep 1
-}
-
 # --- eyes -----------------------------------------------------------------------------------
 
 shot_file=""
