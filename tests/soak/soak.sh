@@ -138,13 +138,13 @@ answer_dialogs() {
 }
 
 beats_seen=0 last_check=0
+new_heartbeat() { [ "$(heartbeats)" -gt "$beats_seen" ]; }
 check_alive() {
     kill -0 "$pid" 2>/dev/null || fail "the program ended after $(( SECONDS - started )) s"
     xdotool getwindowname "$window" >/dev/null 2>&1 || fail "the main window is gone"
-    local beats
-    beats=$(heartbeats)
-    [ "$beats" -gt "$beats_seen" ] || fail "no log heartbeat for $(( SECONDS - last_check )) s: the program stopped answering"
-    beats_seen=$beats
+    # A beat comes every 30 s; the last check may have been only a moment ago.
+    wait_until 35 new_heartbeat || fail "no log heartbeat for $(( SECONDS - last_check )) s: the program stopped answering"
+    beats_seen=$(heartbeats)
     local underruns
     underruns=$(last_underruns)
     [ "${underruns:-0}" = 0 ] || fail "the audio path reports $underruns underruns after $(( SECONDS - started )) s"

@@ -87,6 +87,16 @@ start_app() {
 
 window_gone() { ! kill -0 "$pid" 2>/dev/null; }
 
+# What a program that does not end is doing: its open windows and, where gdb is, its threads.
+describe_hang() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        echo "open window: $(xdotool getwindowname "$id" 2>/dev/null)" >&2
+    done
+    command -v gdb >/dev/null || return 0
+    gdb -batch -p "$pid" -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
+}
+
 stop_app() {
     kill "$pid"
     wait "$pid" 2>/dev/null || true
@@ -96,7 +106,7 @@ stop_app() {
 # Closes the main window with its close button, as a user quits, and waits for the program to end.
 quit_app() {
     click_window_corner_close
-    wait_until 20 window_gone || fail "the program did not end after its window was closed"
+    wait_until 20 window_gone || { describe_hang; fail "the program did not end after its window was closed"; }
     wait "$pid" 2>/dev/null || true
     pid=""
 }
