@@ -92,9 +92,21 @@ void ScoreMarkingPanel::showTools (bool scoreMarkMode, int userLevel)
 
 void ScoreMarkingPanel::showPositionTools()
 {
+    // An operator's position tools sit at the foot of the column, below the marking tools.
+    moveTool (button ("Back To Normal"), 604);
+    moveTool (button ("Get Scroll Pos"), 627);
+    moveTool (box, 650);
     box.setVisible (true);
     for (auto* name : positionToolNames)
         button (name).setVisible (true);
+}
+
+void ScoreMarkingPanel::moveTool (juce::Component& tool, int y)
+{
+    for (auto& [c, rowY] : rows)
+        if (c == &tool)
+            rowY = y - pixelArea.getY();
+    resized();
 }
 
 void ScoreMarkingPanel::refillChooser (bool shown)

@@ -27,7 +27,8 @@ public:
     /** Shows or hides the tools for the mode; users above level 2 keep the position tools. */
     void showTools (bool scoreMarkMode, int userLevel);
 
-    /** The box, "Get Scroll Pos" and "Back To Normal", whatever the mode. */
+    /** The box, "Get Scroll Pos" and "Back To Normal", whatever the mode, moved to the foot of the
+        column (users above level 2). */
     void showPositionTools();
 
     /** Empties the chooser, adds "Choose..." and the songs folder's score images again, and shows or
@@ -63,6 +64,7 @@ public:
 private:
     void chooseFile();
     void addTool (juce::Component&, const juce::String& name, int y);
+    void moveTool (juce::Component&, int y);
 
     ScoreViewHost& host;
     ScoreView& view;

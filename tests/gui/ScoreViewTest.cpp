@@ -380,6 +380,10 @@ namespace
         EXPECT_FALSE (panel.button ("Mark Score").isVisible());
         EXPECT_TRUE (panel.button ("Get Scroll Pos").isVisible());
         EXPECT_TRUE (panel.positionBox().isVisible());
+        panel.showPositionTools();   // moved to the foot of the column, in pixels of the window
+        EXPECT_EQ (panel.button ("Back To Normal").getY() + ScoreMarkingPanel::pixelArea.getY(), 604);
+        EXPECT_EQ (panel.button ("Get Scroll Pos").getY() + ScoreMarkingPanel::pixelArea.getY(), 627);
+        EXPECT_EQ (panel.positionBox().getY() + ScoreMarkingPanel::pixelArea.getY(), 650);
     }
 
     TEST (HelpWindowTest, TwoHelpClicksGiveOneWindowShowingTheGuideFromTheSongsFolder)

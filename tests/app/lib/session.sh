@@ -87,12 +87,16 @@ start_app() {
 
 window_gone() { ! kill -0 "$pid" 2>/dev/null; }
 
-# What a program that does not end is doing: its open windows and, where gdb is, its threads.
-describe_hang() {
+describe_windows() {
     local id
     for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        echo "open window: $(xdotool getwindowname "$id" 2>/dev/null)" >&2
+        echo "open window: \"$(xdotool getwindowname "$id" 2>/dev/null)\"" >&2
     done
+}
+
+# What a program that does not end is doing: its open windows and, where gdb is, its threads.
+describe_hang() {
+    describe_windows
     command -v gdb >/dev/null || return 0
     gdb -batch -p "$pid" -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
 }
@@ -287,8 +291,10 @@ login_title="You need to log in to do this"
 # Logs in with the Login button (the settings button of the left column) and the login window;
 # a level from 2 brings the menu bar.
 log_in() {   # name password level
+    # Just after the start, a click sometimes goes nowhere (no log line, no window); a user clicks again.
     click_design 60 470
-    wait_until 10 dialog_shown "$login_title" || fail "the Login button opened no login window"
+    wait_until 5 dialog_shown "$login_title" || click_design 60 470
+    wait_until 10 dialog_shown "$login_title" || { describe_windows; fail "the Login button opened no login window"; }
     type_in_dialog "$login_title" 263 121 "$1"
     type_in_dialog "$login_title" 263 170 "$2"
     click_in_dialog "$login_title" 212 -35
