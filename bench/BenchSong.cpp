@@ -115,8 +115,15 @@ namespace BenchSong
 
     ProcessRun runProcess (const juce::StringArray& argv)
     {
+        // A forked child's peak memory starts at this benchmark's own (the kernel carries the
+        // parent's high-water mark over the exec), so GNU time, a small process, starts the
+        // program and reports its real peak.
+        const auto peakFile = scratchFile ("peak-kb.txt");
+        juce::StringArray timed { "/usr/bin/time", "-f", "%M", "-o", peakFile.getFullPathName() };
+        timed.addArray (argv);
+
         std::vector<std::string> strings;
-        for (auto& a : argv)
+        for (auto& a : timed)
             strings.push_back (a.toStdString());
         std::vector<char*> pointers;
         for (auto& s : strings)
@@ -138,7 +145,8 @@ namespace BenchSong
         ProcessRun run;
         run.wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         run.cpu = (double) usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-        run.peakMB = (double) usage.ru_maxrss / 1024.0;
+        run.peakMB = peakFile.loadFileAsString().trim().getDoubleValue() / 1024.0;
+        peakFile.deleteFile();
         return run;
     }
 

@@ -19,9 +19,7 @@ question_ok=-50   # "ok" left of a question's centre
 start_service
 start_storage
 use_home "$work/home"
-start_app
-wait_until 90 log_has '\*\*\* selectRow 0' || fail "the free song was not selected in the set list"
-answer_dialog "Song downloaded and installed"
+start_first_time
 log_in demo-admin admin-demo-pw 99
 
 # --- "Wav": the free song becomes a "_0401" song ---------------------------------------------
@@ -79,9 +77,7 @@ quit_app
 
 # --- a second player finds the published song and downloads it --------------------------------
 use_home "$work/home2"
-start_app
-wait_until 90 log_has '\*\*\* selectRow 0' || fail "the second player did not get the free song"
-answer_dialog "Song downloaded and installed"
+start_first_time "the second player did not get the free song"
 log_in demo-pro pro-demo-pw 2
 click_design $library_button
 see 10 library "the library lists no songs" text_over 134 250 250 72 300

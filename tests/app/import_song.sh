@@ -30,9 +30,7 @@ make_stem_folder "$stems" "1 Click" "2 Bass" "3 Drums" "4 Keys dry"
 
 start_service
 use_home "$work/home"
-start_app
-wait_until 90 log_has '\*\*\* selectRow 0' || fail "the free song was not selected in the set list"
-answer_dialog "Song downloaded and installed"
+start_first_time
 log_in demo-lev3 lev3-demo-pw 3
 
 # --- the menu item, the folder chooser --------------------------------------------------------

@@ -19,9 +19,7 @@ leftovers() { find "$(dirname "$settings")" "$songs" -maxdepth 1 \( -name 'Quorv
 
 start_service
 use_home "$work/home"
-start_app
-wait_until 90 log_has '\*\*\* selectRow 0' || fail "the free song was not selected in the set list"
-answer_dialog "Song downloaded and installed"
+start_first_time
 
 for round in 1 2 3 4; do
     sleep 1

@@ -6,7 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/session.sh"
 
-score_button="60 220" tutorials_button="60 270" help_button="60 370"
+score_button="60 220" tutorials_button="60 270" tuner_button="60 320" help_button="60 370"
 guitar_part="442 140" bass_part="542 140" autoscroll="225 140"
 intro_box="180 146"
 
@@ -33,13 +33,12 @@ page_shown() {
     white=$(convert "$shot_file" $crop -format '%[fx:mean]' info:)
     awk -v w="$white" 'BEGIN { exit !(w > 0.6 && w < 0.999) }'
 }
+no_page_shown() { ! page_shown; }
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
 start_service
 use_home "$work/home"
-start_app
-wait_until 90 log_has '\*\*\* selectRow 0' || fail "the free song was not selected in the set list"
-answer_dialog "Song downloaded and installed"
+start_first_time
 log_in demo-pro pro-demo-pw 2
 
 # --- "Score/Tab": the parts, the Guitar pages ---------------------------------------------------
@@ -66,6 +65,10 @@ key Escape
 click_design $tutorials_button
 wait_until 20 log_has "song-tutorial-links" || fail "\"Tutorials\" did not ask for the song's tutorial page"
 see 20 tutorials "the tutorial page is not shown" page_shown
+
+# --- "Tuner": the page is a window of its own and must go with its view ---------------------------
+click_design $tuner_button
+see 10 tuner "the tutorial page stays on screen over the tuner" no_page_shown
 
 # --- "Help": one window, however often it is clicked --------------------------------------------
 [ "$(program_windows)" = 1 ] || fail "a second window of the program is open before Help"

@@ -39,9 +39,7 @@ close_settings() {   # the window has no title bar of its own without a window m
 
 start_service
 use_home "$work/home"
-start_app
-wait_until 90 log_has '\*\*\* selectRow 0' || fail "the free song was not selected in the set list"
-answer_dialog "Song downloaded and installed"
+start_first_time
 
 # --- the settings window: the monitor level is kept ---------------------------------------------
 open_settings

@@ -264,6 +264,16 @@ namespace
         EXPECT_TRUE (view->tutorialLinksButton().isVisible());
         EXPECT_FALSE (view->urlField().isVisible());
         EXPECT_TRUE (visiblePartCaptions().isEmpty());
+
+        // The page is a window of its own: it must leave the screen with the view (the tuner came
+        // up under the tutorial page) and with the browser when the score's images are shown.
+        EXPECT_TRUE (view->browser().isPageWindowAttached());
+        view->setVisible (false);
+        EXPECT_FALSE (view->browser().isPageWindowAttached());
+        view->setVisible (true);
+        EXPECT_TRUE (view->browser().isPageWindowAttached());
+        view->browser().setVisible (false);
+        EXPECT_FALSE (view->browser().isPageWindowAttached());
     }
 
     TEST_F (ScoreViewTest, BrowseGoAndSaveKeepTheUsersPageForTheSong)

@@ -85,6 +85,13 @@ start_app() {
     window=$(xdotool search --name "$main_title" | head -n 1)
 }
 
+# A new user's first start: the free song arrives by itself and is selected in the set list.
+start_first_time() {   # [what to say when it does not]
+    start_app
+    wait_until 90 log_has '\*\*\* selectRow 0' || fail "${1:-the free song was not selected in the set list}"
+    answer_dialog "Song downloaded and installed"
+}
+
 window_gone() { ! kill -0 "$pid" 2>/dev/null; }
 
 describe_windows() {
