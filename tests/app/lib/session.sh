@@ -402,9 +402,11 @@ fill_import_dialog() {   # song-id title
     type_in_dialog "$import_dialog" 220 92 "$2"
 }
 # "ok" in the dialog, then the progress window and the closing note.
+# A small folder may be built before the progress window is seen: its result box counts too.
+import_progress_or_result() { dialog_shown "converting song" || dialog_shown "convertSongToWav done !"; }
 confirm_import() {
     click_in_dialog "$import_dialog" 360 -45
-    wait_until 20 dialog_shown "converting song" || fail "no \"converting song\" progress window"
-    screenshot converting
+    wait_until 20 import_progress_or_result || fail "no \"converting song\" progress window and no result"
+    if dialog_shown "converting song"; then screenshot converting; fi
     answer_dialog "convertSongToWav done !"
 }
