@@ -401,8 +401,9 @@ void MainComponent::placeControls()
     for (int i = 0; i < 9; ++i)
         layout.place (*column[i], { 5, 100 + 50 * i, 110, 40 });
     MenuTextButton* admin[] { switchSongListButton, uploadButton, publishButton, resetAndQuitButton };
+    // Below "Feedback", in a smaller type, so the administrator's longer captions fit their buttons.
     for (int i = 0; i < 4; ++i)
-        layout.place (*admin[i], { 5, 535 + 35 * i, 110, 40 });
+        layout.place (*admin[i], { 5, 545 + 35 * i, 110, 24 });
 
     layout.place (named ("product logo"), { 10, 6, 100, 52 });
     layout.place (named ("poweredby label"), { 32, 63, 80, 16 });

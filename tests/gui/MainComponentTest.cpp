@@ -216,7 +216,7 @@ TEST_F (MainWindow, ListedDesignRectangles)
         { "player button", "", { 5, 100, 110, 40 } },     { "library button", "", { 5, 150, 110, 40 } },
         { "score button", "Score/Tab", { 5, 200, 110, 40 } }, { "score button", "Tutorials", { 5, 250, 110, 40 } },
         { "tuner button", "", { 5, 300, 110, 40 } },      { "feedback button", "", { 5, 500, 110, 40 } },
-        { "reset and quit button", "", { 5, 640, 110, 40 } }, { "video button", "", { 21, 600, 90, 20 } },
+        { "reset and quit button", "", { 5, 650, 110, 24 } }, { "video button", "", { 21, 600, 90, 20 } },
         { "btn7", "", { 11, 740, 90, 20 } },              { "playButton", "", { 810, 23, 78, 78 } },
         { "nextsongbutton", "", { 896, 23, 78, 78 } },    { "testRateButton", "", { 1066, 23, 78, 78 } },
         { "masterMuteButton", "", { 392, 50, 44, 44 } },  { "volumeSlider", "", { 445, 50, 180, 40 } },
