@@ -117,6 +117,8 @@ stop_app() {
 # Closes the main window with its close button, as a user quits, and waits for the program to end.
 quit_app() {
     click_window_corner_close
+    # The lost click just after a start (see log_in): the user clicks again.
+    wait_until 10 window_gone || click_window_corner_close
     wait_until 20 window_gone || { describe_hang; fail "the program did not end after its window was closed"; }
     wait "$pid" 2>/dev/null || true
     pid=""
