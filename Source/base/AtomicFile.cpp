@@ -6,10 +6,10 @@ namespace AtomicFile
 {
     namespace
     {
-        const juce::String prefix ("tmpwrite_"), extension (".tmp");
+        const juce::String extension (".tmp");
     }
 
-    juce::File temporaryFor (const juce::File& target)
+    juce::File temporaryFor (const juce::File& target, const juce::String& prefix)
     {
         return target.getSiblingFile (prefix + juce::Uuid().toString() + extension);
     }
@@ -49,7 +49,7 @@ namespace AtomicFile
        #endif
     }
 
-    int deleteLeftovers (const juce::File& folder)
+    int deleteLeftovers (const juce::File& folder, const juce::String& prefix)
     {
         int deleted = 0;
         for (const auto& entry : juce::RangedDirectoryIterator (folder, false, prefix + "*" + extension, juce::File::findFiles))

@@ -7,8 +7,9 @@
     deleteLeftovers() recognises. */
 namespace AtomicFile
 {
-    /** A fresh temporary beside the target: "tmpwrite_<unique>.tmp". */
-    juce::File temporaryFor (const juce::File& target);
+    /** A fresh temporary beside the target: "<prefix><unique>.tmp". Each kind of writer has its
+        own prefix, so a clean of one kind never takes another's file. */
+    juce::File temporaryFor (const juce::File& target, const juce::String& prefix = "tmpwrite_");
 
     /** Replaces the target with the text (UTF-8, no byte-order mark). */
     juce::Result replaceWithText (const juce::File& target, const juce::String& text);
@@ -16,6 +17,7 @@ namespace AtomicFile
     /** Flushes a closed file's content to the disk (before it is renamed into place). */
     bool syncToDisk (const juce::File& file);
 
-    /** Deletes the temporaries that killed writes left directly in a folder; returns how many. */
-    int deleteLeftovers (const juce::File& folder);
+    /** Deletes the temporaries with the prefix that killed writes left directly in a folder;
+        returns how many. */
+    int deleteLeftovers (const juce::File& folder, const juce::String& prefix = "tmpwrite_");
 }

@@ -68,9 +68,19 @@ namespace
     }
 }
 
+namespace
+{
+    const juce::String temporaryPrefix ("tmpsong_");
+}
+
 juce::File SongBuilder::temporaryFileFor (const juce::File& target)
 {
-    return target.getSiblingFile ("tmpsong_" + juce::Uuid().toString() + ".tmp");
+    return AtomicFile::temporaryFor (target, temporaryPrefix);
+}
+
+int SongBuilder::deleteLeftoverTemporaries (const juce::File& folder)
+{
+    return AtomicFile::deleteLeftovers (folder, temporaryPrefix);
 }
 
 bool SongBuilder::build (std::vector<TrackInput> tracks, const juce::File& target, const Options& options, juce::String& error)

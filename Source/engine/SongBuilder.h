@@ -32,4 +32,7 @@ public:
     /** The temporary file a build of `target` writes first; left-overs of a killed
         build match the songs folder's start-up clean-up pattern "tmp*.tmp". */
     static juce::File temporaryFileFor (const juce::File& target);
+
+    /** Deletes what killed builds left directly in a folder; returns how many. */
+    static int deleteLeftoverTemporaries (const juce::File& folder);
 };

@@ -31,22 +31,17 @@ WavFileOutput::WavFileOutput (const juce::File& t, double sampleRate, int numCha
 
 namespace
 {
-    const juce::String temporaryPrefix (".tmprender_"), temporaryExtension (".tmp");
+    const juce::String temporaryPrefix (".tmprender_");
 }
 
 juce::File WavFileOutput::temporaryFileFor (const juce::File& target)
 {
-    return target.getSiblingFile (temporaryPrefix + juce::Uuid().toString() + temporaryExtension);
+    return AtomicFile::temporaryFor (target, temporaryPrefix);
 }
 
 int WavFileOutput::deleteLeftoverTemporaries (const juce::File& folder)
 {
-    int deleted = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, temporaryPrefix + "*" + temporaryExtension,
-                                                            juce::File::findFiles))
-        if (entry.getFile().deleteFile())
-            ++deleted;
-    return deleted;
+    return AtomicFile::deleteLeftovers (folder, temporaryPrefix);
 }
 
 WavFileOutput::~WavFileOutput()

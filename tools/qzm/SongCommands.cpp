@@ -40,15 +40,6 @@ namespace
         return {};
     }
 
-    /** Temporary songs of a build that was killed; the pattern is the builder's own. */
-    void removeLeftoverTemporarySongs (const juce::File& folder)
-    {
-        const auto pattern = SongBuilder::temporaryFileFor (folder.getChildFile ("x"));
-        const auto wildcard = pattern.getFileName().upToFirstOccurrenceOf ("_", true, false) + "*" + pattern.getFileExtension();
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, wildcard, juce::File::findFiles))
-            entry.getFile().deleteFile();
-    }
-
     juce::var describe (const MovieInfo& movie)
     {
         juce::Array<juce::var> tracks;
@@ -99,7 +90,7 @@ namespace SongCommands
         if (! out.getParentDirectory().isDirectory())
             return failure ("the folder of \"" + out.getFullPathName() + "\" does not exist");
 
-        removeLeftoverTemporarySongs (out.getParentDirectory());
+        SongBuilder::deleteLeftoverTemporaries (out.getParentDirectory());   // of builds that were killed
 
         const auto wavFolder = fileFromArgument (paths[0]);
         const auto unreadable = firstUnreadableStem (wavFolder);
@@ -127,7 +118,7 @@ namespace SongCommands
 
         const auto out = fileFromArgument (args[1]);
         if (out.getParentDirectory().isDirectory())
-            removeLeftoverTemporarySongs (out.getParentDirectory());
+            SongBuilder::deleteLeftoverTemporaries (out.getParentDirectory());   // of builds that were killed
 
         juce::String error;
         auto result = convertSongToWav (fileFromArgument (args[0]), out, {}, &error);
