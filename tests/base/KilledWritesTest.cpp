@@ -25,8 +25,8 @@ namespace
         return given.isNotEmpty() ? (unsigned) given.getLargeIntValue() : (unsigned) juce::Random::getSystemRandom().nextInt();
     }
 
-    /** Runs work in a child process and kills the child after the delay. */
-    void killAfter (const std::function<void()>& work, std::chrono::microseconds delay)
+    /** Runs work in a child process and kills the child once beforeKill returns. */
+    void killWhen (const std::function<void()>& work, const std::function<void (pid_t child)>& beforeKill)
     {
         const auto child = fork();
         ASSERT_GE (child, 0);
@@ -35,10 +35,23 @@ namespace
             work();
             _exit (0);
         }
-        std::this_thread::sleep_for (delay);
+        beforeKill (child);
         kill (child, SIGKILL);
         int status = 0;
         waitpid (child, &status, 0);
+    }
+
+    bool hasEnded (pid_t child)
+    {
+        siginfo_t info {};
+        return waitid (P_PID, (id_t) child, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+    }
+
+    /** Waits until a temporary shows in the folder, so a write is under way, or the child ends first. */
+    void waitForTemporary (pid_t child, const juce::File& folder, const juce::String& wildcard)
+    {
+        while (folder.getNumberOfChildFiles (juce::File::findFiles, wildcard) == 0 && ! hasEnded (child))
+            std::this_thread::yield();
     }
 
     /** What one kind of file needs for the test: how a version is written, how the version of
@@ -66,13 +79,20 @@ namespace
         return std::chrono::duration_cast<std::chrono::microseconds> (std::chrono::steady_clock::now() - start);
     }
 
-    /** A random delay in units of one write's time: within the first write for even kills, after
-        it for odd ones, so that kills land both inside a write and after one on a machine of any speed. */
-    std::chrono::microseconds killDelay (std::mt19937& rng, int kill, std::chrono::microseconds oneWrite)
+    /** Kills the child doing the work at the kill's moment. Every third kill waits for the writer's
+        temporary to show, so some kills land inside a write however loaded the machine is; the others
+        wait a random time in units of one write: within the first write for even kills, after it for
+        odd ones. */
+    void killDuring (const std::function<void()>& work, std::mt19937& rng, int kill, std::chrono::microseconds oneWrite,
+                     const juce::File& folder, const juce::String& temporaries)
     {
+        if (kill % 3 == 2)
+            return killWhen (work, [&] (pid_t child) { waitForTemporary (child, folder, temporaries); });
+
         const auto factor = kill % 2 == 0 ? std::uniform_real_distribution<double> (0.05, 1.0) (rng)
                                           : std::uniform_real_distribution<double> (1.0, 4.0) (rng);
-        return std::chrono::microseconds ((long) (factor * (double) oneWrite.count()));
+        const auto delay = std::chrono::microseconds ((long) (factor * (double) oneWrite.count()));
+        killWhen (work, [delay] (pid_t) { std::this_thread::sleep_for (delay); });
     }
 
     /** Kills a child that writes version after version at random moments, checking after each kill. */
@@ -87,8 +107,8 @@ namespace
         // Kills go on, up to a limit, until some landed inside a write and some after one.
         for (int k = 0; k < kills || ((killedMidWrite == 0 || version == 0) && k < 4 * kills); ++k)
         {
-            killAfter ([&w, version] { for (int v = version + 1; v < version + 100000; ++v) w.write (v); },
-                       killDelay (rng, k, oneWrite));
+            killDuring ([&w, version] { for (int v = version + 1; v < version + 100000; ++v) w.write (v); },
+                        rng, k, oneWrite, w.target.getParentDirectory(), w.temporaries);
 
             const int found = w.versionIn (w.target);
             ASSERT_GE (found, version) << "after kill " << k << " the file is not whole (or went back)";
@@ -301,7 +321,7 @@ namespace
             for (int k = 0; k < 6 || ((killedMidWrite == 0 || replaced == 0) && k < 30); ++k)
             {
                 const int stems = 5 - previous;
-                killAfter ([&] { execQzm (argsFor (stems)); }, killDelay (rng, k, whole));
+                killDuring ([&] { execQzm (argsFor (stems)); }, rng, k, whole, out, "tmpsong_*");
 
                 const int found = songVersionIn (target);
                 ASSERT_NE (found, -1) << "after kill " << k << " the song is not whole";
