@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_core/juce_core.h>
 #include <memory>
+#include <vector>
 
 extern "C"
 {
@@ -14,7 +15,7 @@ extern "C"
 /** Ownership and small shared helpers for the FFmpeg objects the engine uses. */
 namespace Ffmpeg
 {
-    struct InputDeleter    { void operator() (AVFormatContext* c) const { avformat_close_input (&c); } };
+    struct InputDeleter    { void operator() (AVFormatContext* c) const; };
     struct CodecDeleter    { void operator() (AVCodecContext* c) const  { avcodec_free_context (&c); } };
     struct FrameDeleter    { void operator() (AVFrame* f) const         { av_frame_free (&f); } };
     struct PacketDeleter   { void operator() (AVPacket* p) const        { av_packet_free (&p); } };
@@ -38,4 +39,13 @@ namespace Ffmpeg
     /** Opens a file with the QuickTime demuxer only, through the plain file protocol
         (no other protocols, no external data references). */
     InputPtr openMovieInput (const juce::File& file, juce::String& error);
+
+    /** Opens the movie with the trak boxes that start at the given file offsets read as free
+        space: the demuxer then neither lists nor indexes those tracks, which saves parsing and
+        holding every other track's sample tables when only one track is wanted. */
+    InputPtr openMovieInputWithout (const juce::File& file, const std::vector<juce::int64>& hiddenTrackBoxes, juce::String& error);
+
+    /** A text that tells apart streams of different codec, format, timing or length, so that
+        one stream opened two ways can be checked to be the same. */
+    juce::String streamShape (const AVStream& stream);
 }

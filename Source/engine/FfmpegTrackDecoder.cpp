@@ -62,22 +62,44 @@ namespace
     }
 }
 
+namespace
+{
+    /** The movie with only the track's own trak box visible; nullptr when that does not show
+        the very stream the whole movie has (then the whole movie is read). */
+    Ffmpeg::InputPtr openTrackAlone (const FfmpegTrackDecoder::Track& track)
+    {
+        if (track.otherTrackBoxes.empty() || track.streamShape.isEmpty())
+            return nullptr;
+        juce::String ignored;
+        auto input = Ffmpeg::openMovieInputWithout (track.file, track.otherTrackBoxes, ignored);
+        if (input == nullptr || input->nb_streams != 1 || Ffmpeg::streamShape (*input->streams[0]) != track.streamShape)
+            return nullptr;
+        return input;
+    }
+}
+
 std::unique_ptr<FfmpegTrackDecoder> FfmpegTrackDecoder::open (const Track& track, juce::String& error)
 {
-    auto input = Ffmpeg::openMovieInput (track.file, error);
+    int stream = 0;
+    auto input = openTrackAlone (track);
     if (input == nullptr)
-        return nullptr;
-
-    if (track.streamIndex < 0 || track.streamIndex >= (int) input->nb_streams)
     {
-        error = "the movie has no stream " + juce::String (track.streamIndex);
+        input = Ffmpeg::openMovieInput (track.file, error);
+        if (input == nullptr)
+            return nullptr;
+        stream = track.streamIndex;
+    }
+
+    if (stream < 0 || stream >= (int) input->nb_streams)
+    {
+        error = "the movie has no stream " + juce::String (stream);
         return nullptr;
     }
 
     for (unsigned i = 0; i < input->nb_streams; ++i)
-        input->streams[i]->discard = (int) i == track.streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        input->streams[i]->discard = (int) i == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 
-    auto* parameters = input->streams[track.streamIndex]->codecpar;
+    auto* parameters = input->streams[stream]->codecpar;
     auto* decoder = avcodec_find_decoder (parameters->codec_id);
     if (decoder == nullptr)
     {
@@ -89,7 +111,7 @@ std::unique_ptr<FfmpegTrackDecoder> FfmpegTrackDecoder::open (const Track& track
     int result = avcodec_parameters_to_context (codec.get(), parameters);
     if (result >= 0)
     {
-        codec->pkt_timebase = input->streams[track.streamIndex]->time_base;
+        codec->pkt_timebase = input->streams[stream]->time_base;
         codec->thread_count = 1;
         result = avcodec_open2 (codec.get(), decoder, nullptr);
     }
@@ -99,13 +121,13 @@ std::unique_ptr<FfmpegTrackDecoder> FfmpegTrackDecoder::open (const Track& track
         return nullptr;
     }
 
-    return std::unique_ptr<FfmpegTrackDecoder> (new FfmpegTrackDecoder (track, std::move (input), std::move (codec)));
+    return std::unique_ptr<FfmpegTrackDecoder> (new FfmpegTrackDecoder (track, std::move (input), stream, std::move (codec)));
 }
 
-FfmpegTrackDecoder::FfmpegTrackDecoder (const Track& t, Ffmpeg::InputPtr in, Ffmpeg::CodecPtr c)
-    : track (t), input (std::move (in)), codec (std::move (c)),
+FfmpegTrackDecoder::FfmpegTrackDecoder (const Track& t, Ffmpeg::InputPtr in, int s, Ffmpeg::CodecPtr c)
+    : track (t), input (std::move (in)), stream (s), codec (std::move (c)),
       frame (av_frame_alloc()), packet (av_packet_alloc()),
-      streamTimeBase (input->streams[t.streamIndex]->time_base),
+      streamTimeBase (input->streams[s]->time_base),
       prerollSamples (isUncompressed (codec->codec_id) ? 0 : compressedPreroll)
 {
 }
@@ -126,9 +148,9 @@ bool FfmpegTrackDecoder::seek (juce::int64 samplePos)
     auto timestamp = av_rescale_q (target, AVRational { 1, track.sampleRate }, streamTimeBase);
 
     // The demuxer starts at the first packet when asked for a time before it.
-    auto result = av_seek_frame (input.get(), track.streamIndex, target == 0 ? INT64_MIN + 1 : timestamp, AVSEEK_FLAG_BACKWARD);
+    auto result = av_seek_frame (input.get(), stream, target == 0 ? INT64_MIN + 1 : timestamp, AVSEEK_FLAG_BACKWARD);
     if (result < 0)
-        result = av_seek_frame (input.get(), track.streamIndex, timestamp, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+        result = av_seek_frame (input.get(), stream, timestamp, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     if (result < 0)
     {
         fail ("seeking to sample " + juce::String (samplePos) + " failed: " + Ffmpeg::errorText (result));
@@ -276,7 +298,7 @@ bool FfmpegTrackDecoder::feedNextPacket()
             return false;
         }
 
-        if (packet->stream_index != track.streamIndex)
+        if (packet->stream_index != stream)
         {
             av_packet_unref (packet.get());
             continue;

@@ -3,6 +3,8 @@
 #include "FfmpegSupport.h"
 
 /** Decodes one audio stream of a movie with its own demuxer and codec context.
+    The demuxer sees the movie with the other tracks hidden where that shows the
+    same stream, so it neither parses nor holds their sample tables.
     Positions come from the stream's timestamps, so the encoder's priming (which the
     demuxer marks for discarding) never shifts the audio, and a seek lands on the
     exact sample: it starts early enough for the codec to settle and drops the
@@ -18,6 +20,8 @@ public:
         int numChannels = 0;
         juce::int64 numSamples = 0;
         int sampleRate = 0;
+        std::vector<juce::int64> otherTrackBoxes;   ///< where the other tracks' trak boxes start
+        juce::String streamShape;                   ///< Ffmpeg::streamShape of the stream in the whole movie
     };
 
     /** Opens a decoder; nullptr with a reason in `error` when the stream cannot be decoded. */
@@ -29,7 +33,7 @@ public:
     int read (float* const* dest, int numSamples) override;
 
 private:
-    FfmpegTrackDecoder (const Track&, Ffmpeg::InputPtr, Ffmpeg::CodecPtr);
+    FfmpegTrackDecoder (const Track&, Ffmpeg::InputPtr, int stream, Ffmpeg::CodecPtr);
 
     bool decodeNextFrame();
     bool feedNextPacket();
@@ -40,6 +44,7 @@ private:
 
     Track track;
     Ffmpeg::InputPtr input;
+    int stream = 0;                   ///< the track's stream in `input`
     Ffmpeg::CodecPtr codec;
     Ffmpeg::FramePtr frame;
     Ffmpeg::PacketPtr packet;

@@ -12,6 +12,7 @@ namespace
     /** One box inside a memory range: its type and body. */
     struct Box
     {
+        const juce::uint8* start = nullptr;
         char type[4] {};
         const juce::uint8* body = nullptr;
         size_t size = 0;
@@ -50,6 +51,7 @@ namespace
             if (boxSize < headerSize || boxSize > remaining)
                 return false;
 
+            box.start = data;
             std::memcpy (box.type, data + 4, 4);
             box.body = data + headerSize;
             box.size = (size_t) boxSize - headerSize;
@@ -183,7 +185,7 @@ const MovieBoxInfo::Track* MovieBoxInfo::findTrack (juce::uint32 trackId) const
     return nullptr;
 }
 
-void MovieBoxReader::parseMovie (const juce::uint8* data, size_t size, MovieBoxInfo& info)
+void MovieBoxReader::parseMovie (const juce::uint8* data, size_t size, juce::int64 fileOffset, MovieBoxInfo& info)
 {
     BoxRange children (data, size);
     Box child;
@@ -192,7 +194,10 @@ void MovieBoxReader::parseMovie (const juce::uint8* data, size_t size, MovieBoxI
         if (isType (child, "mvhd"))
             parseMovieHeader (child, info);
         else if (isType (child, "trak"))
+        {
             info.tracks.push_back (parseTrack (child));
+            info.tracks.back().boxOffset = fileOffset + (juce::int64) (child.start - data);
+        }
     }
 }
 
@@ -252,7 +257,7 @@ bool MovieBoxReader::read (juce::InputStream& in, MovieBoxInfo& info, juce::Stri
             juce::MemoryBlock body;
             if (in.readIntoMemoryBlock (body, (ssize_t) bodySize) != (size_t) bodySize)
                 break;
-            parseMovie (static_cast<const juce::uint8*> (body.getData()), body.getSize(), info);
+            parseMovie (static_cast<const juce::uint8*> (body.getData()), body.getSize(), start + headerSize, info);
             return true;
         }
 

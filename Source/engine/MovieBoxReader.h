@@ -17,6 +17,7 @@ struct MovieBoxInfo
         juce::String handlerName;
         juce::String userDataName;          ///< the udta/name item
         bool hasUserDataName = false;
+        juce::int64 boxOffset = -1;         ///< where the trak box starts in the file
 
         bool isEnabled() const { return (headerFlags & 1) != 0; }
     };
@@ -40,5 +41,5 @@ public:
 
 private:
     static bool read (juce::InputStream& in, MovieBoxInfo& info, juce::String& error);
-    static void parseMovie (const juce::uint8* data, size_t size, MovieBoxInfo& info);
+    static void parseMovie (const juce::uint8* data, size_t size, juce::int64 fileOffset, MovieBoxInfo& info);
 };

@@ -34,11 +34,26 @@ namespace
 
         return MovieTiming::mediaSamples (stream, sampleRate);
     }
+
+    /** Every trak box but the one of stream `wanted`, when the boxes read are the demuxer's streams one for one. */
+    std::vector<juce::int64> otherTrackBoxes (const MovieBoxInfo& boxes, const AVFormatContext& input, unsigned wanted)
+    {
+        if (boxes.tracks.size() != input.nb_streams)
+            return {};
+        for (unsigned i = 0; i < input.nb_streams; ++i)
+            if ((int) boxes.tracks[i].trackId != input.streams[i]->id || boxes.tracks[i].boxOffset < 0)
+                return {};
+        std::vector<juce::int64> others;
+        for (size_t i = 0; i < boxes.tracks.size(); ++i)
+            if (i != wanted)
+                others.push_back (boxes.tracks[i].boxOffset);
+        return others;
+    }
 }
 
 
-MovieFile::MovieFile (const juce::File& f, MovieInfo i, std::vector<int> streams)
-    : file (f), info (std::move (i)), streamIndices (std::move (streams))
+MovieFile::MovieFile (const juce::File& f, MovieInfo i, std::vector<TrackLocation> l)
+    : file (f), info (std::move (i)), locations (std::move (l))
 {
 }
 
@@ -65,7 +80,7 @@ std::unique_ptr<MovieFile> MovieFile::open (const juce::File& file, juce::String
         return nullptr;
 
     MovieInfo info;
-    std::vector<int> streams;
+    std::vector<TrackLocation> locations;
 
     for (unsigned i = 0; i < input->nb_streams; ++i)
     {
@@ -101,7 +116,7 @@ std::unique_ptr<MovieFile> MovieFile::open (const juce::File& file, juce::String
 
         info.durationSamples = juce::jmax (info.durationSamples, track.numSamples);
         info.tracks.push_back (track);
-        streams.push_back ((int) i);
+        locations.push_back ({ (int) i, otherTrackBoxes (boxes, *input, i), Ffmpeg::streamShape (stream) });
     }
 
     if (info.tracks.empty())
@@ -111,7 +126,7 @@ std::unique_ptr<MovieFile> MovieFile::open (const juce::File& file, juce::String
                        ? (int) boxes.movieTimeScale : (int) info.sampleRate;
     info.durationSeconds = (double) info.durationSamples / info.sampleRate;
 
-    return std::unique_ptr<MovieFile> (new MovieFile (file, std::move (info), std::move (streams)));
+    return std::unique_ptr<MovieFile> (new MovieFile (file, std::move (info), std::move (locations)));
 }
 
 const MovieInfo& MovieFile::getInfo() const { return info; }
@@ -124,8 +139,9 @@ std::unique_ptr<TrackDecoder> MovieFile::createDecoder (int index) const
         return nullptr;
 
     auto& trackInfo = info.tracks[(size_t) index - 1];
-    FfmpegTrackDecoder::Track track { file, streamIndices[(size_t) index - 1], trackInfo.numChannels,
-                                      trackInfo.numSamples, (int) info.sampleRate };
+    auto& location = locations[(size_t) index - 1];
+    FfmpegTrackDecoder::Track track { file, location.streamIndex, trackInfo.numChannels, trackInfo.numSamples,
+                                      (int) info.sampleRate, location.otherTrackBoxes, location.streamShape };
     juce::String error;
     auto decoder = FfmpegTrackDecoder::open (track, error);
     if (decoder == nullptr)

@@ -1,4 +1,6 @@
 #include "StemFixtures.h"
+#include "engine/FfmpegTrackDecoder.h"
+#include "engine/MovieBoxReader.h"
 #include "engine/SongBuilder.h"
 #include "engine/WavFileReader.h"
 #include <gtest/gtest.h>
@@ -99,6 +101,53 @@ TEST_P (MovieSeek, ADecoderSeeksBackAndForthAndStopsAtTheTrackEnd)
     EXPECT_EQ (decoder->read (block.getArrayOfWritePointers(), 700), 0);
     EXPECT_FALSE (decoder->seek (60001));
     EXPECT_FALSE (decoder->seek (-1));
+}
+
+// A track's decoder reads the movie with the other tracks hidden from the demuxer. It must decode
+// its own track exactly as a decoder over the whole movie does, and a view that shows another
+// stream than the one wanted is noticed and the whole movie read instead.
+TEST_P (MovieSeek, EachTrackDecodesAloneExactlyAsInTheWholeMovie)
+{
+    SongMovie song (GetParam());
+    ASSERT_NE (song.movie, nullptr);
+    const auto file = song.movie->getFile();
+    MovieBoxInfo boxes;
+    juce::String error;
+    ASSERT_TRUE (MovieBoxReader::read (file, boxes, error)) << error;
+    ASSERT_EQ (boxes.tracks.size(), 2u);
+    auto whole = Ffmpeg::openMovieInput (file, error);
+    ASSERT_NE (whole, nullptr) << error;
+
+    for (size_t wanted : { 0u, 1u })
+    {
+        const auto& own = boxes.tracks[wanted];
+        const auto& other = boxes.tracks[1 - wanted];
+        auto alone = Ffmpeg::openMovieInputWithout (file, { other.boxOffset }, error);
+        ASSERT_NE (alone, nullptr) << error;
+        ASSERT_EQ (alone->nb_streams, 1u);
+        EXPECT_EQ ((juce::uint32) alone->streams[0]->id, own.trackId);
+        EXPECT_EQ (Ffmpeg::streamShape (*alone->streams[0]), Ffmpeg::streamShape (*whole->streams[wanted]));
+
+        const auto& info = song.movie->getInfo().tracks[wanted];
+        const FfmpegTrackDecoder::Track everything { file, (int) wanted, info.numChannels, info.numSamples, 44100, {}, {} };
+        auto reference = FfmpegTrackDecoder::open (everything, error);
+        ASSERT_NE (reference, nullptr) << error;
+        const auto expected = decodeAll (*reference);
+        ASSERT_EQ (expected.getNumSamples(), info.numSamples);
+
+        const auto decoded = decodeTrack (*song.movie, (int) wanted + 1);
+        ASSERT_EQ (decoded.getNumSamples(), expected.getNumSamples());
+        EXPECT_EQ (maxDifference (decoded, expected), 0.0f) << "track " << wanted + 1;
+
+        auto ownBoxHidden = everything;
+        ownBoxHidden.otherTrackBoxes = { own.boxOffset };
+        ownBoxHidden.streamShape = Ffmpeg::streamShape (*whole->streams[wanted]);
+        auto guarded = FfmpegTrackDecoder::open (ownBoxHidden, error);
+        ASSERT_NE (guarded, nullptr) << error;
+        const auto fallback = decodeAll (*guarded);
+        ASSERT_EQ (fallback.getNumSamples(), expected.getNumSamples());
+        EXPECT_EQ (maxDifference (fallback, expected), 0.0f) << "track " << wanted + 1 << " through the whole movie";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Codecs, MovieSeek, ::testing::Values (SongCodec::pcm16, SongCodec::aac),

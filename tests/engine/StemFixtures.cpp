@@ -96,18 +96,20 @@ namespace StemFixtures
     juce::AudioBuffer<float> decodeTrack (const MovieFile& movie, int trackIndex)
     {
         auto decoder = movie.createDecoder (trackIndex);
-        if (decoder == nullptr)
-            return {};
+        return decoder != nullptr ? decodeAll (*decoder) : juce::AudioBuffer<float>();
+    }
 
-        auto length = (int) decoder->getNumSamples();
-        juce::AudioBuffer<float> result (decoder->getNumChannels(), length + 1);   // room to catch an overrun
-        std::vector<float*> pointers ((size_t) decoder->getNumChannels());
+    juce::AudioBuffer<float> decodeAll (TrackDecoder& decoder)
+    {
+        auto length = (int) decoder.getNumSamples();
+        juce::AudioBuffer<float> result (decoder.getNumChannels(), length + 1);   // room to catch an overrun
+        std::vector<float*> pointers ((size_t) decoder.getNumChannels());
         int done = 0, block = 333;
         for (;;)
         {
-            for (int ch = 0; ch < decoder->getNumChannels(); ++ch)
+            for (int ch = 0; ch < decoder.getNumChannels(); ++ch)
                 pointers[(size_t) ch] = result.getWritePointer (ch, done);
-            auto got = decoder->read (pointers.data(), juce::jmin (block, length + 1 - done));
+            auto got = decoder.read (pointers.data(), juce::jmin (block, length + 1 - done));
             if (got <= 0)
                 break;
             done += got;

@@ -42,6 +42,9 @@ namespace StemFixtures
     /** A whole track decoded from its start, read in uneven blocks. */
     juce::AudioBuffer<float> decodeTrack (const MovieFile& movie, int trackIndex);
 
+    /** What a decoder delivers from its position to the track's end, read in uneven blocks. */
+    juce::AudioBuffer<float> decodeAll (TrackDecoder& decoder);
+
     /** Error energy relative to the reference's energy, in dB (more negative is closer). */
     double errorDb (const juce::AudioBuffer<float>& reference, const juce::AudioBuffer<float>& test,
                     int start = 0, int numSamples = -1);
