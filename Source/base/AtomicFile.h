@@ -7,9 +7,12 @@
     deleteLeftovers() recognises. */
 namespace AtomicFile
 {
+    /** The prefix of this namespace's own writes. */
+    constexpr const char* defaultPrefix = "tmpwrite_";
+
     /** A fresh temporary beside the target: "<prefix><unique>.tmp". Each kind of writer has its
         own prefix, so a clean of one kind never takes another's file. */
-    juce::File temporaryFor (const juce::File& target, const juce::String& prefix = "tmpwrite_");
+    juce::File temporaryFor (const juce::File& target, const juce::String& prefix = defaultPrefix);
 
     /** Replaces the target with the text (UTF-8, no byte-order mark). */
     juce::Result replaceWithText (const juce::File& target, const juce::String& text);
@@ -19,5 +22,5 @@ namespace AtomicFile
 
     /** Deletes the temporaries with the prefix that killed writes left directly in a folder;
         returns how many. */
-    int deleteLeftovers (const juce::File& folder, const juce::String& prefix = "tmpwrite_");
+    int deleteLeftovers (const juce::File& folder, const juce::String& prefix = defaultPrefix);
 }

@@ -60,18 +60,17 @@ namespace
     {
         return av_get_exact_bits_per_sample (codecId) > 0;
     }
-}
 
-namespace
-{
     /** The movie with only the track's own trak box visible; nullptr when that does not show
         the very stream the whole movie has (then the whole movie is read). */
     Ffmpeg::InputPtr openTrackAlone (const FfmpegTrackDecoder::Track& track)
     {
-        if (track.otherTrackBoxes.empty() || track.streamShape.isEmpty())
+        if (track.streamIndex < 0 || track.streamIndex >= (int) track.trackBoxes.size() || track.streamShape.isEmpty())
             return nullptr;
+        auto others = track.trackBoxes;
+        others.erase (others.begin() + track.streamIndex);
         juce::String ignored;
-        auto input = Ffmpeg::openMovieInputWithout (track.file, track.otherTrackBoxes, ignored);
+        auto input = Ffmpeg::openMovieInputWithout (track.file, others, ignored);
         if (input == nullptr || input->nb_streams != 1 || Ffmpeg::streamShape (*input->streams[0]) != track.streamShape)
             return nullptr;
         return input;

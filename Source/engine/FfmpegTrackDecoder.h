@@ -20,8 +20,8 @@ public:
         int numChannels = 0;
         juce::int64 numSamples = 0;
         int sampleRate = 0;
-        std::vector<juce::int64> otherTrackBoxes;   ///< where the other tracks' trak boxes start
-        juce::String streamShape;                   ///< Ffmpeg::streamShape of the stream in the whole movie
+        std::vector<juce::int64> trackBoxes;   ///< where each stream's trak box starts; empty when unknown
+        juce::String streamShape;              ///< Ffmpeg::streamShape of the stream in the whole movie
     };
 
     /** Opens a decoder; nullptr with a reason in `error` when the stream cannot be decoded. */
@@ -31,6 +31,9 @@ public:
     juce::int64 getNumSamples() const override { return track.numSamples; }
     bool seek (juce::int64 samplePos) override;
     int read (float* const* dest, int numSamples) override;
+
+    /** True when its demuxer sees no track but its own. */
+    bool demuxesOnlyItsTrack() const noexcept { return input->nb_streams == 1; }
 
 private:
     FfmpegTrackDecoder (const Track&, Ffmpeg::InputPtr, int stream, Ffmpeg::CodecPtr);

@@ -35,25 +35,25 @@ namespace
         return MovieTiming::mediaSamples (stream, sampleRate);
     }
 
-    /** Every trak box but the one of stream `wanted`, when the boxes read are the demuxer's streams one for one. */
-    std::vector<juce::int64> otherTrackBoxes (const MovieBoxInfo& boxes, const AVFormatContext& input, unsigned wanted)
+    /** Where each stream's trak box starts, when the boxes read are the demuxer's streams one for one; else empty. */
+    std::vector<juce::int64> trackBoxesOfStreams (const MovieBoxInfo& boxes, const AVFormatContext& input)
     {
         if (boxes.tracks.size() != input.nb_streams)
             return {};
+        std::vector<juce::int64> offsets;
         for (unsigned i = 0; i < input.nb_streams; ++i)
+        {
             if ((int) boxes.tracks[i].trackId != input.streams[i]->id || boxes.tracks[i].boxOffset < 0)
                 return {};
-        std::vector<juce::int64> others;
-        for (size_t i = 0; i < boxes.tracks.size(); ++i)
-            if (i != wanted)
-                others.push_back (boxes.tracks[i].boxOffset);
-        return others;
+            offsets.push_back (boxes.tracks[i].boxOffset);
+        }
+        return offsets;
     }
 }
 
 
-MovieFile::MovieFile (const juce::File& f, MovieInfo i, std::vector<TrackLocation> l)
-    : file (f), info (std::move (i)), locations (std::move (l))
+MovieFile::MovieFile (const juce::File& f, MovieInfo i, std::vector<TrackLocation> l, std::vector<juce::int64> boxes)
+    : file (f), info (std::move (i)), locations (std::move (l)), trackBoxes (std::move (boxes))
 {
 }
 
@@ -116,7 +116,7 @@ std::unique_ptr<MovieFile> MovieFile::open (const juce::File& file, juce::String
 
         info.durationSamples = juce::jmax (info.durationSamples, track.numSamples);
         info.tracks.push_back (track);
-        locations.push_back ({ (int) i, otherTrackBoxes (boxes, *input, i), Ffmpeg::streamShape (stream) });
+        locations.push_back ({ (int) i, Ffmpeg::streamShape (stream) });
     }
 
     if (info.tracks.empty())
@@ -126,7 +126,8 @@ std::unique_ptr<MovieFile> MovieFile::open (const juce::File& file, juce::String
                        ? (int) boxes.movieTimeScale : (int) info.sampleRate;
     info.durationSeconds = (double) info.durationSamples / info.sampleRate;
 
-    return std::unique_ptr<MovieFile> (new MovieFile (file, std::move (info), std::move (locations)));
+    return std::unique_ptr<MovieFile> (new MovieFile (file, std::move (info), std::move (locations),
+                                                      trackBoxesOfStreams (boxes, *input)));
 }
 
 const MovieInfo& MovieFile::getInfo() const { return info; }
@@ -141,7 +142,7 @@ std::unique_ptr<TrackDecoder> MovieFile::createDecoder (int index) const
     auto& trackInfo = info.tracks[(size_t) index - 1];
     auto& location = locations[(size_t) index - 1];
     FfmpegTrackDecoder::Track track { file, location.streamIndex, trackInfo.numChannels, trackInfo.numSamples,
-                                      (int) info.sampleRate, location.otherTrackBoxes, location.streamShape };
+                                      (int) info.sampleRate, trackBoxes, location.streamShape };
     juce::String error;
     auto decoder = FfmpegTrackDecoder::open (track, error);
     if (decoder == nullptr)

@@ -46,20 +46,20 @@ public:
         False when the track does not exist, the range is not inside it, or decoding fails. */
     bool readRange (int index, juce::int64 start, int numSamples, juce::AudioBuffer<float>& dest) const;
 
+private:
     /** Where a sound track lives in the file, for its decoders. */
     struct TrackLocation
     {
-        int streamIndex = 0;                        ///< FFmpeg stream in the whole movie
-        std::vector<juce::int64> otherTrackBoxes;   ///< the other tracks' trak boxes, hidden from its decoders
+        int streamIndex = 0;   ///< FFmpeg stream in the whole movie
         juce::String streamShape;
     };
 
-private:
-    MovieFile (const juce::File&, MovieInfo, std::vector<TrackLocation>);
+    MovieFile (const juce::File&, MovieInfo, std::vector<TrackLocation>, std::vector<juce::int64> trackBoxes);
 
     juce::File file;
     MovieInfo info;
     std::vector<TrackLocation> locations;   ///< one per sound track, in track order
+    std::vector<juce::int64> trackBoxes;    ///< where each FFmpeg stream's trak box starts; empty when unknown
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MovieFile)
 };

@@ -66,10 +66,7 @@ namespace
 
         return pipeline.run (writePackets, options.progress, error) && writer->finish (error);
     }
-}
 
-namespace
-{
     const juce::String temporaryPrefix ("tmpsong_");
 }
 

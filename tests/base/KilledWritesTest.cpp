@@ -153,13 +153,13 @@ TEST (KilledWrites, TheSettingsFileWithTheSetListAndMixes)
     {
         if (juce::XmlDocument::parse (file) == nullptr)
             return -1;
-        juce::PropertiesFile settings (file, SettingsStore::options());
-        if (SetListStore::readPlaylist (settings).size() != songs)
+        juce::PropertiesFile saved (file, SettingsStore::options());
+        if (SetListStore::readPlaylist (saved).size() != songs)
             return -1;
-        const int version = settings.getIntValue ("muteVals_sqzm0_0301[0]", -1);
+        const int version = saved.getIntValue ("muteVals_sqzm0_0301[0]", -1);
         for (int s = 0; s < songs; ++s)
             for (int e = 0; e < entriesPerSong; ++e)
-                if (settings.getIntValue ("muteVals_sqzm" + juce::String (s) + "_0301[" + juce::String (e) + "]", -2) != version)
+                if (saved.getIntValue ("muteVals_sqzm" + juce::String (s) + "_0301[" + juce::String (e) + "]", -2) != version)
                     return -1;
         return version;
     };

@@ -135,17 +135,24 @@ TEST_P (MovieSeek, EachTrackDecodesAloneExactlyAsInTheWholeMovie)
         const auto expected = decodeAll (*reference);
         ASSERT_EQ (expected.getNumSamples(), info.numSamples);
 
-        const auto decoded = decodeTrack (*song.movie, (int) wanted + 1);
+        auto ownDecoder = song.movie->createDecoder ((int) wanted + 1);
+        auto* ffmpegDecoder = dynamic_cast<FfmpegTrackDecoder*> (ownDecoder.get());
+        ASSERT_NE (ffmpegDecoder, nullptr);
+        EXPECT_TRUE (ffmpegDecoder->demuxesOnlyItsTrack()) << "track " << wanted + 1;
+        const auto decoded = decodeAll (*ownDecoder);
         ASSERT_EQ (decoded.getNumSamples(), expected.getNumSamples());
         EXPECT_EQ (maxDifference (decoded, expected), 0.0f) << "track " << wanted + 1;
 
+        // Box offsets that point the wrong way hide the wanted track and show the other one.
         auto ownBoxHidden = everything;
-        ownBoxHidden.otherTrackBoxes = { own.boxOffset };
+        ownBoxHidden.trackBoxes = wanted == 0 ? std::vector<juce::int64> { other.boxOffset, own.boxOffset }
+                                              : std::vector<juce::int64> { own.boxOffset, other.boxOffset };
         ownBoxHidden.streamShape = Ffmpeg::streamShape (*whole->streams[wanted]);
         auto guarded = FfmpegTrackDecoder::open (ownBoxHidden, error);
         ASSERT_NE (guarded, nullptr) << error;
         const auto fallback = decodeAll (*guarded);
         ASSERT_EQ (fallback.getNumSamples(), expected.getNumSamples());
+        EXPECT_FALSE (guarded->demuxesOnlyItsTrack());
         EXPECT_EQ (maxDifference (fallback, expected), 0.0f) << "track " << wanted + 1 << " through the whole movie";
     }
 }
