@@ -8,6 +8,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
+const layout = require('../../service/src/bucket-layout');
 
 const sampleRate = 44100;
 
@@ -148,19 +149,14 @@ function writeScorePages(bucketDir) {
           writeScorePage(bucketDir, name, page);
 }
 
-function writeJson(bucketDir, name, value) {
-  fs.writeFileSync(path.join(bucketDir, name), JSON.stringify(value, null, 1));
-}
-
 function writeLists(bucketDir) {
-  fs.writeFileSync(path.join(bucketDir, 'kestrumping.txt'), 'ok\n');
-  writeJson(bucketDir, 'zorlplayer_control.json', { auth_url: '{{service}}/api/login', notconinfo: [] });
+  fs.writeFileSync(path.join(bucketDir, layout.pingFile), layout.pingText());
+  fs.writeFileSync(path.join(bucketDir, layout.controlDocument), layout.controlText('{{service}}/api/login'));
   const entries = songs.map(listEntry);
-  writeJson(bucketDir, 'song_list_qzm.json', entries);
-  writeJson(bucketDir, 'song_list_upload_test.json', []);
-  writeJson(bucketDir, 'song_list_ZORL_qzm_cap_0.json', entries.slice(0, 1));
-  writeJson(bucketDir, 'song_list_ZORL_qzm_cap_1.json', entries.slice(0, 2));
-  writeJson(bucketDir, 'song_list_ZORL_qzm_cap_2.json', entries);
+  const lists = [[layout.liveSongList, entries], [layout.testSongList, []],
+                 ...layout.capabilityLists.map((name, n) => [name, entries.slice(0, n + 1)])];
+  for (const [name, list] of lists)
+    fs.writeFileSync(path.join(bucketDir, name), layout.songListText(list));
 }
 
 function main() {

@@ -1,0 +1,235 @@
+'use strict';
+// quorvane-service: serve, and the operator's commands around it.
+const fs = require('fs');
+const path = require('path');
+const { parseOptions, integerOption, UsageError } = require('./options');
+const settings = require('./settings');
+const { openDatabase } = require('./db');
+const { Store } = require('./store');
+const accounts = require('./accounts');
+const passwords = require('./passwords');
+const { addDemoAccounts } = require('./demo');
+const { readNewPassword } = require('./prompt');
+const { LoginLimits } = require('./limits');
+const { LoginService } = require('./login');
+const { LocalBucket } = require('./bucket');
+const { Service, isLoopback } = require('./server');
+const { bucketInit } = require('./bucket-init');
+
+const usage = `usage:
+  quorvane-service serve [--data DIR] [--port N] [--listen ADDR] [--demo] [--offline-days N]
+                         [--tls-cert FILE --tls-key FILE] [--behind-proxy]
+  quorvane-service users add NAME --level L [--caps 1,2,3] [--score-groups 1,2] [--display-name TEXT] [--email ADDR]
+  quorvane-service users set NAME [--level L] [--caps LIST] [--score-groups LIST] [--display-name TEXT] [--email ADDR]
+  quorvane-service users passwd|disable|enable NAME
+  quorvane-service users list [--json]
+  quorvane-service users --demo
+  quorvane-service downloads [--since DATE] [--json]
+  quorvane-service bucket init [--s3cmd-config FILE] [--bucket NAME] [--login-url URL] [--force]
+  quorvane-service key [--hex]
+Every command takes --data DIR; DATABASE_URL selects PostgreSQL. A password is read from standard
+input or a prompt, never from the command line.`;
+
+const defaultPort = 8917;
+const defaultOfflineDays = 14;
+
+async function withStore(options, work) {
+  const db = await openDatabase(settings.databaseSettings(options));
+  try {
+    return await work(new Store(db));
+  } finally {
+    await db.close();
+  }
+}
+
+// --- serve
+
+function serveSettings(options, env = process.env) {
+  const listen = options.listen || env.QV_SERVICE_LISTEN || '127.0.0.1';
+  const tlsCert = options['tls-cert'] || env.QV_SERVICE_TLS_CERT;
+  const tlsKey = options['tls-key'] || env.QV_SERVICE_TLS_KEY;
+  const behindProxy = Boolean(options['behind-proxy'] || /^(1|true|yes)$/i.test(env.QV_SERVICE_BEHIND_PROXY || ''));
+  if (Boolean(tlsCert) !== Boolean(tlsKey)) throw new UsageError('--tls-cert and --tls-key go together');
+  if (!isLoopback(listen) && !tlsCert && !behindProxy)
+    throw new UsageError(`plain HTTP is served on loopback only: give --tls-cert and --tls-key to listen on ${listen}, ` +
+                         'or --behind-proxy when a TLS proxy is in front');
+  return {
+    listen, behindProxy,
+    port: integerOption(options.port ?? env.QV_SERVICE_PORT ?? defaultPort, 'port', { max: 65535 }),
+    offlineDays: integerOption(options['offline-days'] ?? env.QV_SERVICE_OFFLINE_DAYS ?? defaultOfflineDays, 'offline-days', { max: 3650 }),
+    tls: tlsCert ? { cert: fs.readFileSync(tlsCert), key: fs.readFileSync(tlsKey) } : null,
+    throttleKB: options.throttle ? integerOption(options.throttle, 'throttle') : 0,
+  };
+}
+
+async function serve(argv) {
+  const { options } = parseOptions(argv, {
+    values: ['data', 'port', 'listen', 'offline-days', 'tls-cert', 'tls-key', 'port-file', 'throttle', 'faults', 'download-log-file'],
+    flags: ['demo', 'behind-proxy'],
+  });
+  const config = serveSettings(options);
+  const dbSettings = settings.databaseSettings(options);
+  const db = await openDatabase(dbSettings);
+  const store = new Store(db);
+  if (options.demo) await addDemoAccounts(store, passwords.hashPassword);
+  await store.signingKey();
+  const service = new Service({
+    store,
+    login: new LoginService({ store, limits: new LoginLimits(store), offlineDays: config.offlineDays }),
+    bucket: new LocalBucket({ dir: path.join(dbSettings.dataDir, 'bucket'), faultsFile: options.faults, throttleKB: config.throttleKB }),
+    downloadLogFile: options['download-log-file'], behindProxy: config.behindProxy, tls: config.tls,
+  });
+  const port = await service.listen(config.port, config.listen);
+  if (options['port-file']) fs.writeFileSync(options['port-file'], String(port));
+  console.log(`song service on port ${port} (${db.kind}${config.tls ? ', TLS' : ''})`);
+  stopOnSignals(service, db);
+  return null;
+}
+
+function stopOnSignals(service, db) {
+  const stop = () => {
+    setTimeout(() => process.exit(0), 1000).unref();
+    service.close().then(() => db.close()).finally(() => process.exit(0));
+  };
+  process.on('SIGTERM', stop);
+  process.on('SIGINT', stop);
+}
+
+// --- users
+
+const userValues = ['data', 'level', 'caps', 'score-groups', 'display-name', 'email'];
+
+function userChanges(options) {
+  return {
+    ...(options.level !== undefined ? accounts.levelColumns(options.level) : {}),
+    caps: options.caps !== undefined ? accounts.maskFromList(options.caps, 3, 'capabilities') : undefined,
+    scoreGroups: options['score-groups'] !== undefined ? accounts.maskFromList(options['score-groups'], 2, 'score groups') : undefined,
+    displayName: options['display-name'],
+    email: options.email,
+  };
+}
+
+function requireName(positional) {
+  if (positional.length !== 1) throw new UsageError('name one user');
+  return accounts.checkUserName(positional[0]);
+}
+
+function mustExist(found, name) {
+  if (!found) throw new Error(`no user ${name}`);
+}
+
+const userCommands = {
+  async add(store, options, positional) {
+    const name = requireName(positional);
+    if (options.level === undefined) throw new UsageError('users add needs --level');
+    const passwordHash = await passwords.hashPassword(await readNewPassword());
+    const added = await store.addUser({ name, displayName: name, email: '', ...dropUndefined(userChanges(options)), passwordHash });
+    if (!added) throw new Error(`user ${name} exists already`);
+    console.log(`added ${name}`);
+  },
+  async set(store, options, positional) {
+    const name = requireName(positional);
+    const changes = dropUndefined(userChanges(options));
+    if (Object.keys(changes).length === 0) throw new UsageError('users set needs something to change');
+    mustExist(await store.updateUser(name, changes), name);
+    console.log(`changed ${name}`);
+  },
+  async passwd(store, options, positional) {
+    const name = requireName(positional);
+    mustExist(await store.findUser(name), name);
+    await store.updateUser(name, { passwordHash: await passwords.hashPassword(await readNewPassword()) });
+    console.log(`new password for ${name}`);
+  },
+  async disable(store, options, positional) { await setDisabled(store, requireName(positional), 1); },
+  async enable(store, options, positional) { await setDisabled(store, requireName(positional), 0); },
+  async list(store, options) {
+    const users = (await store.listUsers()).map(accounts.describe);
+    console.log(options.json ? JSON.stringify(users.map(({ flags, ...user }) => user), null, 2) : userTable(users));
+  },
+};
+
+function dropUndefined(object) {
+  return Object.fromEntries(Object.entries(object).filter(([, value]) => value !== undefined));
+}
+
+async function setDisabled(store, name, disabled) {
+  mustExist(await store.updateUser(name, { disabled }), name);
+  console.log(`${disabled ? 'disabled' : 'enabled'} ${name}`);
+}
+
+function table(header, rows) {
+  const widths = header.map((title, i) => Math.max(title.length, ...rows.map((row) => String(row[i]).length)));
+  return [header, ...rows].map((row) => row.map((cell, i) => String(cell).padEnd(widths[i])).join('  ').trimEnd()).join('\n');
+}
+
+function userTable(users) {
+  return table(['ID', 'NAME', 'LEVEL', 'CAPS', 'GROUPS', 'STATE', 'DISPLAY NAME', 'EMAIL'],
+               users.map((u) => [u.id, u.name, u.level, u.caps.join(',') || '-', u.scoreGroups.join(',') || '-',
+                                 u.disabled ? 'disabled' : 'active', u.displayName, u.email]));
+}
+
+async function users(argv) {
+  const { options, positional } = parseOptions(argv, { values: userValues, flags: ['json', 'demo'] });
+  const [command, ...rest] = positional;
+  if (command && !userCommands[command]) throw new UsageError(`unknown users command ${command}`);
+  if (!command && !options.demo) throw new UsageError('users needs a command');
+  await withStore(options, async (store) => {
+    if (options.demo) await addDemoAccounts(store, passwords.hashPassword);
+    if (command) await userCommands[command](store, options, rest);
+  });
+}
+
+// --- downloads, key, bucket
+
+function sinceTime(text) {
+  if (!text) return 0;
+  const time = Date.parse(text);
+  if (Number.isNaN(time)) throw new UsageError(`--since takes a date such as 2026-03-01 or 2026-03-01T12:00:00Z: "${text}"`);
+  return time;
+}
+
+async function downloads(argv) {
+  const { options } = parseOptions(argv, { values: ['data', 'since'], flags: ['json'] });
+  const since = sinceTime(options.since);
+  const rows = await withStore(options, (store) => store.listDownloads(since));
+  const entries = rows.map((r) => ({ time: new Date(Number(r.at)).toISOString(), user: r.user_name, songId: r.song_id,
+                                     playerType: r.player_type, client: r.client }));
+  console.log(options.json ? JSON.stringify(entries, null, 2)
+                           : table(['TIME', 'USER', 'SONG', 'PLAYER', 'CLIENT'], entries.map((e) => Object.values(e))));
+}
+
+async function key(argv) {
+  const { options } = parseOptions(argv, { values: ['data'], flags: ['hex'] });
+  const { publicKey } = await withStore(options, (store) => store.signingKey());
+  console.log(options.hex ? Buffer.from(publicKey, 'base64').toString('hex') : publicKey);
+}
+
+async function bucket(argv, env = process.env) {
+  const { options, positional } = parseOptions(argv, { values: ['s3cmd-config', 'bucket', 'login-url'], flags: ['force'] });
+  if (positional.join(' ') !== 'init') throw new UsageError('the bucket command is "bucket init"');
+  const config = options['s3cmd-config'] || env.QV_S3CMD_CONFIG;
+  const name = options.bucket || env.QV_S3_BUCKET;
+  const loginUrl = options['login-url'] || env.QV_SERVICE_LOGIN_URL;
+  if (!config || !name || !loginUrl)
+    throw new UsageError('bucket init needs --s3cmd-config, --bucket and --login-url (or QV_S3CMD_CONFIG, QV_S3_BUCKET, QV_SERVICE_LOGIN_URL)');
+  await bucketInit({ config, bucket: name, loginUrl, force: Boolean(options.force) });
+}
+
+const commands = { serve, users, downloads, key, bucket };
+
+// Resolves to an exit code, or null while the service runs.
+async function main(argv) {
+  settings.loadSettingsFile();
+  const [command, ...rest] = argv;
+  try {
+    if (!commands[command]) throw new UsageError(command ? `unknown command ${command}` : 'name a command');
+    const result = await commands[command](rest);
+    return result === null ? null : 0;
+  } catch (error) {
+    console.error(`quorvane-service: ${error.message}`);
+    if (error instanceof UsageError) console.error(usage);
+    return error instanceof UsageError ? 2 : 1;
+  }
+}
+
+module.exports = { main, serveSettings, usage };

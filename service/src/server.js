@@ -1,0 +1,97 @@
+'use strict';
+// The HTTP side: the login and download-log endpoints the player calls, the web pages, the local
+// bucket and a health check, with one scrubbed access-log line per request.
+const fs = require('fs');
+const http = require('http');
+const https = require('https');
+const { accessLine } = require('./access-log');
+const { send } = require('./bucket');
+const { webPage } = require('./pages');
+const { decode64 } = require('./login');
+
+const fieldLimit = 256;
+
+function isLoopback(address) {
+  return address === 'localhost' || address === '::1' || /^127\./.test(address);
+}
+
+// Behind a proxy the peer is the proxy: the client is the last address it added.
+function clientAddress(req, behindProxy) {
+  const forwarded = behindProxy ? String(req.headers['x-forwarded-for'] || '').split(',').map((s) => s.trim()).filter(Boolean) : [];
+  const address = forwarded.length ? forwarded[forwarded.length - 1] : req.socket.remoteAddress || '';
+  return address.replace(/^::ffff:(\d+\.\d+\.\d+\.\d+)$/, '$1');
+}
+
+function field(text) {
+  return String(text || '').trim().slice(0, fieldLimit);
+}
+
+class Service {
+  constructor({ store, login, bucket, downloadLogFile, behindProxy, tls, log }) {
+    Object.assign(this, { store, login, bucket, downloadLogFile, behindProxy, tls });
+    this.log = log || ((line) => console.log(line));
+    const handler = (req, res) => this.handle(req, res);
+    this.server = tls ? https.createServer({ cert: tls.cert, key: tls.key }, handler) : http.createServer(handler);
+  }
+
+  handle(req, res) {
+    const started = process.hrtime.bigint();
+    const client = clientAddress(req, this.behindProxy);
+    res.on('close', () => this.log(accessLine({ method: req.method, url: req.url, status: res.headersSent ? res.statusCode : 0,
+                                                ms: Number((process.hrtime.bigint() - started) / 1000000n), client })));
+    this.route(req, res, client).catch((error) => {
+      console.error(`request failed: ${error.message}`);
+      if (!res.headersSent) send(res, 503, 'text/plain', 'service unavailable');
+      else res.destroy();
+    });
+  }
+
+  async route(req, res, client) {
+    const url = new URL(req.url, 'http://localhost');
+    let pathname;
+    try { pathname = decodeURIComponent(url.pathname); } catch (error) { return send(res, 400, 'text/plain', 'bad request'); }
+    if (req.method !== 'GET' && req.method !== 'HEAD') return send(res, 405, 'text/plain', 'method not allowed');
+    if (pathname === '/health') return send(res, 200, 'text/plain', 'ok');
+    if (pathname.startsWith('/bucket/')) return this.bucket.serve(res, pathname.slice('/bucket/'.length));
+    if (pathname === '/api/login') return this.serveLogin(res, url.searchParams, client);
+    if (pathname === '/api/downloadlog') return this.serveDownloadLog(res, url.searchParams, client);
+    if (pathname.startsWith('/web/')) return send(res, 200, 'text/html', webPage(pathname, url.searchParams));
+    send(res, 404, 'text/plain', 'not found');
+  }
+
+  async serveLogin(res, query, client) {
+    send(res, 200, 'application/json', JSON.stringify(await this.login.answer(query, client)));
+  }
+
+  async serveDownloadLog(res, query, client) {
+    const at = Date.now();
+    await this.store.addDownload({ at, userName: field(decode64(query.get('username64'))), songId: field(query.get('songid')),
+                                   playerType: field(query.get('playertype')), client,
+                                   query: Object.fromEntries([...query].map(([k, v]) => [field(k), field(v)])) });
+    if (this.downloadLogFile) {
+      const entry = { time: new Date(at).toISOString() };
+      for (const [key, value] of query) entry[key] = value;
+      fs.appendFileSync(this.downloadLogFile, JSON.stringify(entry) + '\n');
+    }
+    send(res, 200, 'text/plain', 'ok');
+  }
+
+  listen(port, address) {
+    return new Promise((resolve, reject) => {
+      this.server.once('error', reject);
+      this.server.listen(port, address, () => {
+        const actual = this.server.address().port;
+        const host = address === '0.0.0.0' || address === '::' ? '127.0.0.1' : address.includes(':') ? `[${address}]` : address;
+        this.bucket.serviceAddress = `${this.tls ? 'https' : 'http'}://${host}:${actual}`;
+        resolve(actual);
+      });
+    });
+  }
+
+  close() {
+    this.bucket.closeStalled();
+    return new Promise((resolve) => this.server.close(() => resolve()));
+  }
+}
+
+module.exports = { Service, isLoopback, clientAddress };

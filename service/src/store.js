@@ -1,0 +1,90 @@
+'use strict';
+// Every statement the service and the admin command make, the same for SQLite and PostgreSQL.
+const entitlement = require('./entitlement');
+
+const userColumns = { displayName: 'display_name', email: 'email', passwordHash: 'password_hash', levelFlags: 'level_flags',
+                      admin: 'admin', caps: 'caps', scoreGroups: 'score_groups', disabled: 'disabled' };
+
+class Store {
+  constructor(db) { this.db = db; }
+
+  // --- accounts
+
+  async findUser(name) {
+    return this.db.get('SELECT * FROM users WHERE name = ?', [name]);
+  }
+
+  async listUsers() {
+    return this.db.all('SELECT * FROM users ORDER BY id');
+  }
+
+  // False when the name is taken.
+  async addUser(user) {
+    const now = Date.now();
+    const names = ['name', ...Object.keys(userColumns).filter((key) => user[key] !== undefined)];
+    const values = names.map((key) => (key === 'name' ? user.name : user[key]));
+    const columns = names.map((key) => userColumns[key] || key);
+    const result = await this.db.run(
+      `INSERT INTO users (${columns.join(', ')}, created_at, updated_at) VALUES (${columns.map(() => '?').join(', ')}, ?, ?)
+       ON CONFLICT (name) DO NOTHING`, [...values, now, now]);
+    return result.changes === 1;
+  }
+
+  // False when there is no such user.
+  async updateUser(name, changes) {
+    const keys = Object.keys(changes).filter((key) => userColumns[key] && changes[key] !== undefined);
+    const assignments = keys.map((key) => `${userColumns[key]} = ?`);
+    const result = await this.db.run(`UPDATE users SET ${[...assignments, 'updated_at = ?'].join(', ')} WHERE name = ?`,
+                                     [...keys.map((key) => changes[key]), Date.now(), name]);
+    return result.changes === 1;
+  }
+
+  // --- download log
+
+  async addDownload({ at, userName, songId, playerType, client, query }) {
+    await this.db.run('INSERT INTO downloads (at, user_name, song_id, player_type, client, query) VALUES (?, ?, ?, ?, ?, ?)',
+                      [at, userName, songId, playerType, client, JSON.stringify(query)]);
+  }
+
+  async listDownloads(since = 0) {
+    return this.db.all('SELECT * FROM downloads WHERE at >= ? ORDER BY at, id', [since]);
+  }
+
+  // --- failed login counters: one row per attempt and scope ("name" or "address")
+
+  async addAttempt(scope, subject, at) {
+    const row = await this.db.get('INSERT INTO login_attempts (scope, subject, at) VALUES (?, ?, ?) RETURNING id', [scope, subject, at]);
+    return Number(row.id);
+  }
+
+  async countAttempts(scope, subject, since) {
+    const row = await this.db.get('SELECT COUNT(*) AS n FROM login_attempts WHERE scope = ? AND subject = ? AND at >= ?',
+                                  [scope, subject, since]);
+    return Number(row.n);
+  }
+
+  async removeAttempts(ids) {
+    for (const id of ids) await this.db.run('DELETE FROM login_attempts WHERE id = ?', [id]);
+  }
+
+  async clearAttempts(scope, subject) {
+    await this.db.run('DELETE FROM login_attempts WHERE scope = ? AND subject = ?', [scope, subject]);
+  }
+
+  async pruneAttempts(before) {
+    await this.db.run('DELETE FROM login_attempts WHERE at < ?', [before]);
+  }
+
+  // --- the entitlement signing key: one per database, so that instances sharing it sign alike
+
+  async signingKey() {
+    const existing = await this.db.get('SELECT private_pem, public_key FROM signing_keys WHERE id = 1');
+    if (existing) return { privatePem: existing.private_pem, publicKey: existing.public_key };
+    const made = entitlement.makeKeyPair();
+    await this.db.run('INSERT INTO signing_keys (id, private_pem, public_key, created_at) VALUES (1, ?, ?, ?) ON CONFLICT (id) DO NOTHING',
+                      [made.privatePem, made.publicKey, Date.now()]);
+    return this.signingKey();
+  }
+}
+
+module.exports = { Store };
