@@ -1,0 +1,93 @@
+'use strict';
+const { describe, test, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { backends, freshSite, addUser } = require('./lib/service');
+
+const tooMany = { status: 'error', error: 'Too many attempts - please try again later' };
+const wrong = { status: 'error', error: 'Unknown user name or wrong password' };
+const from = (address) => ({ 'X-Forwarded-For': address });
+
+for (const backend of backends) {
+  describe(`failed login limits (${backend.name})`, { skip: backend.skip }, () => {
+    const services = [];
+    after(() => Promise.all(services.map((s) => s.stop())));
+    async function serve(site, args) {
+      const service = await site.serve(args);
+      services.push(service);
+      return service;
+    }
+
+    test('ten failures for one name lock that name from every address, not other names', async () => {
+      const site = await freshSite(backend);
+      await addUser(site, 'bob', 'bob-pw-12345');
+      await addUser(site, 'carol', 'carol-pw-12345');
+      const service = await serve(site, ['--behind-proxy']);
+      for (let i = 1; i <= 10; ++i)
+        assert.deepEqual(await service.login('bob', `guess-${i}`, from(`10.0.0.${i}`)), wrong);
+      assert.deepEqual(await service.login('bob', 'bob-pw-12345', from('10.0.0.99')), tooMany, 'the right password is refused too');
+      assert.equal((await service.login('carol', 'carol-pw-12345', from('10.0.0.99'))).status, 'ok');
+    });
+
+    test('ten failures from one address lock that address for every name, not other addresses', async () => {
+      const site = await freshSite(backend);
+      await addUser(site, 'dave', 'dave-pw-12345');
+      const service = await serve(site, ['--behind-proxy']);
+      for (let i = 1; i <= 10; ++i)
+        assert.deepEqual(await service.login(`nobody-${i}`, 'whatever-pw', from('192.0.2.7')), wrong);
+      assert.deepEqual(await service.login('dave', 'dave-pw-12345', from('192.0.2.7')), tooMany);
+      assert.equal((await service.login('dave', 'dave-pw-12345', from('192.0.2.8'))).status, 'ok');
+    });
+
+    test('without --behind-proxy a forwarded address is not believed', async () => {
+      const site = await freshSite(backend);
+      await addUser(site, 'erin', 'erin-pw-12345');
+      const service = await serve(site);
+      for (let i = 1; i <= 10; ++i)
+        assert.deepEqual(await service.login(`nobody-${i}`, 'whatever-pw', from(`198.51.100.${i}`)), wrong);
+      assert.deepEqual(await service.login('erin', 'erin-pw-12345', from('198.51.100.50')), tooMany);
+    });
+
+    test('a success clears the name\'s earlier failures', async () => {
+      const site = await freshSite(backend);
+      await addUser(site, 'fay', 'fay-pw-12345');
+      const service = await serve(site, ['--behind-proxy']);
+      for (let i = 1; i <= 9; ++i) await service.login('fay', `guess-${i}`, from(`10.1.0.${i}`));
+      assert.equal((await service.login('fay', 'fay-pw-12345', from('10.1.1.1'))).status, 'ok');
+      for (let i = 1; i <= 9; ++i) await service.login('fay', `again-${i}`, from(`10.2.0.${i}`));
+      assert.equal((await service.login('fay', 'fay-pw-12345', from('10.2.1.1'))).status, 'ok');
+    });
+
+    test('failures sent all at once cannot pass the limit together', async () => {
+      const site = await freshSite(backend);
+      await addUser(site, 'gus', 'gus-pw-12345');
+      const service = await serve(site, ['--behind-proxy']);
+      const answers = await Promise.all(Array.from({ length: 16 }, (_, i) => service.login('gus', `guess-${i}`, from(`10.3.0.${i}`))));
+      // Attempts in flight count against each other, so a burst may be cut short, never let past.
+      const failures = answers.filter((a) => a.error === wrong.error).length;
+      assert.ok(failures >= 1 && failures <= 10, `${failures} attempts were checked`);
+      assert.equal(answers.filter((a) => a.error === tooMany.error).length, 16 - failures);
+      for (let i = failures; i < 10; ++i)
+        assert.deepEqual(await service.login('gus', `later-${i}`, from(`10.3.1.${i}`)), wrong);
+      assert.deepEqual(await service.login('gus', 'gus-pw-12345', from('10.3.2.1')), tooMany);
+    });
+
+    test('two instances on one database share the limits, the accounts and the download log', async () => {
+      const site = await freshSite(backend);
+      await addUser(site, 'hal', 'hal-pw-12345');
+      const [first, second] = [await serve(site, ['--behind-proxy']), await serve(site, ['--behind-proxy'])];
+      for (let i = 1; i <= 10; ++i)
+        await (i % 2 ? first : second).login('hal', `guess-${i}`, from(`10.4.0.${i}`));
+      assert.deepEqual(await first.login('hal', 'hal-pw-12345', from('10.4.1.1')), tooMany);
+      assert.deepEqual(await second.login('hal', 'hal-pw-12345', from('10.4.1.2')), tooMany);
+
+      await addUser(site, 'ivy', 'ivy-pw-12345', ['--level', '2']);
+      const [a, b] = [await first.login('ivy', 'ivy-pw-12345'), await second.login('ivy', 'ivy-pw-12345')];
+      assert.deepEqual([a.status, b.status, a.lev2, b.lev2], ['ok', 'ok', true, true]);
+
+      await first.get('/api/downloadlog?username64=aXZ5&songid=song_a_0301&playertype=zorl');
+      await second.get('/api/downloadlog?username64=aXZ5&songid=song_b_0301&playertype=zorl');
+      const log = JSON.parse((await site.cli(['downloads', '--json'])).stdout);
+      assert.deepEqual(log.map((e) => [e.user, e.songId]), [['ivy', 'song_a_0301'], ['ivy', 'song_b_0301']]);
+    });
+  });
+}
