@@ -24,9 +24,15 @@ async function s3cmd(config, args) {
   return stdout;
 }
 
-async function exists(config, target) {
-  const listing = await s3cmd(config, ['ls', target]);
-  return listing.split('\n').some((line) => line.trim().endsWith(` ${target}`));
+// A plain GET of the one object: the simplest request, which every S3 implementation answers alike.
+async function exists(config, target, staging) {
+  try {
+    await s3cmd(config, ['--quiet', 'get', '--force', target, path.join(staging, 'existing')]);
+    return true;
+  } catch (error) {
+    if (/\b404\b|NoSuchKey|does not exist/.test(String(error.stderr))) return false;
+    throw new Error(`s3cmd could not read ${target}: ${String(error.stderr).trim().split('\n').pop()}`);
+  }
 }
 
 async function bucketInit({ config, bucket, loginUrl, force, report = console.log }) {
@@ -35,7 +41,7 @@ async function bucketInit({ config, bucket, loginUrl, force, report = console.lo
   try {
     for (const [name, text] of initialFiles(loginUrl)) {
       const target = `s3://${bucket}/${name}`;
-      if (!force && await exists(config, target)) {
+      if (!force && await exists(config, target, staging)) {
         report(`kept ${target} (already there; --force replaces it)`);
         continue;
       }

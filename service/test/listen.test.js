@@ -1,0 +1,65 @@
+'use strict';
+const { describe, test, after, before } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const https = require('node:https');
+const { execFileSync } = require('node:child_process');
+const { backends, freshSite, tempDir, startService } = require('./lib/service');
+
+function selfSignedCertificate() {
+  const dir = tempDir('qv-tls-');
+  const [cert, key] = [path.join(dir, 'cert.pem'), path.join(dir, 'key.pem')];
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes', '-days', '2',
+                           '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout', key, '-out', cert],
+               { stdio: 'ignore' });
+  return { cert, key };
+}
+
+function httpsGet(port, pathname, ca) {
+  return new Promise((resolve, reject) => {
+    https.get({ host: '127.0.0.1', port, path: pathname, ca }, (res) => {
+      let body = '';
+      res.on('data', (d) => { body += d; });
+      res.on('end', () => resolve({ status: res.statusCode, body }));
+    }).on('error', reject);
+  });
+}
+
+for (const backend of backends) {
+  describe(`listening (${backend.name})`, { skip: backend.skip }, () => {
+    const services = [];
+    let tls;
+    before(() => { tls = selfSignedCertificate(); });
+    after(() => Promise.all(services.map((s) => s.stop())));
+
+    test('plain HTTP beyond loopback is refused without TLS or a proxy', async () => {
+      const site = await freshSite(backend);
+      const result = await site.cli(['serve', '--listen', '0.0.0.0', '--port', '0']);
+      assert.equal(result.code, 2);
+      assert.match(result.stderr, /plain HTTP is served on loopback only/);
+      const half = await site.cli(['serve', '--tls-cert', tls.cert, '--port', '0']);
+      assert.equal(half.code, 2);
+      assert.match(half.stderr, /--tls-cert and --tls-key go together/);
+    });
+
+    test('behind a proxy it listens on every address', async () => {
+      const site = await freshSite(backend);
+      const service = await site.serve(['--listen', '0.0.0.0', '--behind-proxy']);
+      services.push(service);
+      assert.deepEqual(await service.get('/health'), { status: 200, body: 'ok' });
+    });
+
+    test('with a certificate it speaks TLS on every address', async () => {
+      const site = await freshSite(backend);
+      const service = await site.serve(['--listen', '0.0.0.0', '--tls-cert', tls.cert, '--tls-key', tls.key, '--demo']);
+      services.push(service);
+      const ca = fs.readFileSync(tls.cert);
+      assert.deepEqual(await httpsGet(service.port, '/health', ca), { status: 200, body: 'ok' });
+      const login = await httpsGet(service.port, `/api/login?username64=${Buffer.from('demo-free').toString('base64')}` +
+                                                 `&password64=${Buffer.from('free-demo-pw').toString('base64')}`, ca);
+      assert.equal(JSON.parse(login.body).status, 'ok');
+      await assert.rejects(service.get('/health'), 'plain HTTP gets no answer');
+    });
+  });
+}
