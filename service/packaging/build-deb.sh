@@ -13,6 +13,7 @@ version=$(node -p "require('$service/package.json').version")
 arch=$(dpkg --print-architecture)
 node_major=$(node -p 'process.versions.node.split(".")[0]')
 root=$(mktemp -d)
+chmod 755 "$root"
 trap 'rm -rf "$root"' EXIT
 lib=$root/usr/lib/quorvane-service
 

@@ -3,6 +3,7 @@
 // be raised later without locking anyone out. Hashing runs on libuv's thread pool, never on the
 // event loop, so a burst of logins does not hold up other requests.
 const crypto = require('crypto');
+const os = require('os');
 const { promisify } = require('util');
 
 const scrypt = promisify(crypto.scrypt);
@@ -13,9 +14,35 @@ function memoryFor({ N, r, p }) {
   return 128 * N * r * (p + 1) + 1024 * 1024;
 }
 
+// Hashes at once: one core fewer than the machine has, so that a burst of logins always leaves a
+// core to the event loop and the database (the thread pool alone would take four).
+const slots = Math.max(1, os.availableParallelism() - 1);
+let running = 0;
+const waiting = [];
+
+function acquire() {
+  if (running < slots) {
+    ++running;
+    return Promise.resolve();
+  }
+  return new Promise((resolve) => waiting.push(resolve));
+}
+
+// A waiting hash takes the slot over directly, so no newcomer can slip in between.
+function release() {
+  const next = waiting.shift();
+  if (next) next();
+  else --running;
+}
+
 async function derive(password, salt, params) {
-  return scrypt(Buffer.from(password, 'utf8'), salt, params.keyLength,
-                { N: params.N, r: params.r, p: params.p, maxmem: memoryFor(params) });
+  await acquire();
+  try {
+    return await scrypt(Buffer.from(password, 'utf8'), salt, params.keyLength,
+                        { N: params.N, r: params.r, p: params.p, maxmem: memoryFor(params) });
+  } finally {
+    release();
+  }
 }
 
 // "scrypt$N$r$p$salt$hash", salt and hash in base64.
