@@ -1,7 +1,8 @@
 'use strict';
 // Failed logins are counted per user name and per client address in the database, so that every
-// instance on one database sees the same counts. An attempt is counted before its password is
-// checked: attempts racing each other cannot slip past the limit together.
+// instance on one database sees the same counts. A name's attempt counts from its start, so guesses
+// at one account racing each other cannot slip past the limit together; an address's counts only once
+// it has failed, so that many people behind one address logging in at once are not turned away.
 
 const maxFailures = 10;
 const windowMs = 10 * 60 * 1000;
@@ -17,22 +18,20 @@ class LoginLimits {
   // Starts an attempt: null when the name or the address is over its limit, else a ticket for settle().
   async begin(name, address, now = Date.now()) {
     await this.prune(now);
-    const ids = [await this.store.addAttempt('name', name, now), await this.store.addAttempt('address', address, now)];
-    const since = now - this.window;
-    const [byName, byAddress] = [await this.store.countAttempts('name', name, since),
-                                 await this.store.countAttempts('address', address, since)];
-    if (byName > this.max || byAddress > this.max) {
-      await this.store.removeAttempts(ids);
+    const id = await this.store.addAttempt('name', name, now);
+    const { byName, byAddress } = await this.store.countAttempts(name, address, now - this.window);
+    if (byName > this.max || byAddress >= this.max) {
+      await this.store.removeAttempts([id]);
       return null;
     }
-    return { name, ids };
+    return { name, address, id, at: now };
   }
 
-  // A failed attempt stays counted; a success removes its own count and the name's earlier failures.
+  // A failure stays counted for the name and now counts for the address; a success removes the
+  // name's count, its own and the earlier failures'.
   async settle(ticket, succeeded) {
-    if (!succeeded) return;
-    await this.store.removeAttempts(ticket.ids);
-    await this.store.clearAttempts('name', ticket.name);
+    if (succeeded) await this.store.removeAttempts([ticket.id], ticket.name);
+    else await this.store.addAttempt('address', ticket.address, ticket.at);
   }
 
   async prune(now) {

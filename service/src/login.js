@@ -41,8 +41,9 @@ class LoginService {
 
   async entitlementFor(account) {
     if (!(this.offlineDays > 0)) return null;
-    const key = await this.store.signingKey();
-    return entitlement.sign(entitlement.payloadFor(account, Date.now(), this.offlineDays), key.privatePem);
+    // The key never changes once made: read it once.
+    this.key = this.key || await this.store.signingKey();
+    return entitlement.sign(entitlement.payloadFor(account, Date.now(), this.offlineDays), this.key.privatePem);
   }
 }
 

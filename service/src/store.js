@@ -50,25 +50,27 @@ class Store {
     return this.db.all('SELECT * FROM downloads WHERE at >= ? ORDER BY at, id', [since]);
   }
 
-  // --- failed login counters: one row per attempt and scope ("name" or "address")
+  // --- failed login counters: one row per attempt and scope ("name" or "address"). Each step is one
+  // statement: on SQLite they run on the event loop.
 
   async addAttempt(scope, subject, at) {
     const row = await this.db.get('INSERT INTO login_attempts (scope, subject, at) VALUES (?, ?, ?) RETURNING id', [scope, subject, at]);
     return Number(row.id);
   }
 
-  async countAttempts(scope, subject, since) {
-    const row = await this.db.get('SELECT COUNT(*) AS n FROM login_attempts WHERE scope = ? AND subject = ? AND at >= ?',
-                                  [scope, subject, since]);
-    return Number(row.n);
+  async countAttempts(name, address, since) {
+    const row = await this.db.get(
+      `SELECT COALESCE(SUM(CASE WHEN scope = 'name' THEN 1 ELSE 0 END), 0) AS by_name,
+              COALESCE(SUM(CASE WHEN scope = 'address' THEN 1 ELSE 0 END), 0) AS by_address
+       FROM login_attempts WHERE at >= ? AND ((scope = 'name' AND subject = ?) OR (scope = 'address' AND subject = ?))`,
+      [since, name, address]);
+    return { byName: Number(row.by_name), byAddress: Number(row.by_address) };
   }
 
-  async removeAttempts(ids) {
-    for (const id of ids) await this.db.run('DELETE FROM login_attempts WHERE id = ?', [id]);
-  }
-
-  async clearAttempts(scope, subject) {
-    await this.db.run('DELETE FROM login_attempts WHERE scope = ? AND subject = ?', [scope, subject]);
+  // The given attempts, and with a name all of that name's attempts too.
+  async removeAttempts(ids, name = null) {
+    await this.db.run(`DELETE FROM login_attempts WHERE id IN (${ids.map(() => '?').join(', ')})
+                       OR (scope = 'name' AND subject = ?)`, [...ids, name]);
   }
 
   async pruneAttempts(before) {

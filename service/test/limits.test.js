@@ -71,6 +71,16 @@ for (const backend of backends) {
       assert.deepEqual(await service.login('gus', 'gus-pw-12345', from('10.3.2.1')), tooMany);
     });
 
+    test('many people behind one address logging in at once are not turned away', async () => {
+      const site = await freshSite(backend);
+      const people = Array.from({ length: 14 }, (_, i) => [`pupil-${i}`, `pupil-pw-${i}`]);
+      await addUser(site, ...people[0]);
+      await Promise.all(people.slice(1).map((person) => addUser(site, ...person)));
+      const service = await serve(site);
+      const answers = await Promise.all(people.map(([name, password]) => service.login(name, password)));
+      assert.deepEqual(answers.map((a) => a.status), people.map(() => 'ok'));
+    });
+
     test('two instances on one database share the limits, the accounts and the download log', async () => {
       const site = await freshSite(backend);
       await addUser(site, 'hal', 'hal-pw-12345');
