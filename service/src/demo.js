@@ -2,6 +2,7 @@
 // The documented demo accounts (tools/song-service/README.md), made only when asked for with --demo.
 // Their passwords are published, so they are never made on a deployment by accident.
 const { bit } = require('./accounts');
+const { defaults } = require('./passwords');
 
 const demoAccounts = [
   { name: 'demo-free',  password: 'free-demo-pw',  displayName: 'Demo Free',  levelFlags: 0, admin: 0, caps: 0, scoreGroups: 0 },
@@ -12,12 +13,15 @@ const demoAccounts = [
   { name: 'demo-admin', password: 'admin-demo-pw', displayName: 'Demo Admin', levelFlags: 0, admin: 1, caps: bit(1) | bit(2) | bit(3), scoreGroups: 0 },
 ];
 
+// The passwords are published: a costly hash would protect nothing and slow down every test's start.
+const demoHashCost = { ...defaults, N: 1024 };
+
 // Adds the ones missing, in table order so that a fresh database numbers them 1 to 6.
 async function addDemoAccounts(store, hashPassword) {
   const missing = [];
   for (const demo of demoAccounts)
     if (!(await store.findUser(demo.name))) missing.push(demo);
-  const hashes = await Promise.all(missing.map((demo) => hashPassword(demo.password)));
+  const hashes = await Promise.all(missing.map((demo) => hashPassword(demo.password, demoHashCost)));
   for (const [i, { password, ...columns }] of missing.entries())
     await store.addUser({ ...columns, email: `${columns.name}@localhost`, passwordHash: hashes[i] });
 }
