@@ -16,6 +16,7 @@
 #include "player/PlayerState.h"
 #include "song/SongLoader.h"
 #include "ui/ButtonFaces.h"
+#include "ui/RadioButtonClicks.h"
 #include "ui/SkinColours.h"
 #include "song/SongListState.h"
 #include "ui/UiColours.h"
@@ -386,8 +387,8 @@ void MainComponent::registerViews()
     videoView->registerAndPlace();
     songListEditor->registerAndPlace();
 
-    // Shown by the test song list and the sections grid's own keys, not by a view change.
-    views.add (*usingTestSongListLabel, Group::never);
+    views.add (*usingTestSongListLabel, Group::testSongList);
+    // Shown by the sections grid's own keys, not by a view change.
     views.add (*sectionGrid, Group::never);
 }
 
@@ -516,6 +517,8 @@ std::vector<ButtonDispatcher::Row> MainComponent::dispatchRows()
 
 void MainComponent::buttonClicked (juce::Button* button)
 {
+    if (! isOwnClick (*button))
+        return;
     plog ("buttonClicked " + button->getName());
     dispatcher.dispatch (button);
 }
@@ -675,7 +678,7 @@ void MainComponent::saveSongMix()
 
 void MainComponent::switchSongList()
 {
-    usingTestSongListLabel->setVisible (RemoteSongList::doSwitchSongList (DesktopPrompts::instance()));
+    RemoteSongList::doSwitchSongList (DesktopPrompts::instance());
     views.showViewControls (viewConditions());
     library->initSongLib();
 }
@@ -844,6 +847,10 @@ void MainComponent::showUserLevel (int level)
 {
     setMenuBarForLevel (level);
     loginButtonController->showLevel (level);
+}
+
+void MainComponent::showControlsForLevel (int)
+{
     scoreView->getScoreView().refreshPartButtons();
     if (! plainBackground)
         views.showViewControls (viewConditions());   // the administrator's buttons come and go with the level

@@ -153,6 +153,7 @@ private:
     void setLoginStatus (const juce::String& text) override;
     void setMenuBarForLevel (int level) override;
     void showIdColumn() override;
+    void showControlsForLevel (int level) override;
 
 
     //==============================================================================
@@ -243,7 +244,7 @@ private:
 
     ButtonDispatcher dispatcher;
     bool plainBackground = false;   ///< the time calculator's state: background only
-    ClosedWindowRepainter closedWindowRepainter { *this };
+    ClosedWindowRepainter closedWindowRepainter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -84,15 +84,16 @@ void PlayerViewControls::registerAndPlace (juce::Component& setListTable, juce::
 
     layout.place (setListTable, setListPanel.withHeight (400));
     layout.placeInView (setListTable, View::setListView, setListWide.withHeight (400));
-    layout.place (*totalTimeLabel, { 136, 592, 90, 24 });
-    layout.place (totalTimeValue, { 226, 592, 80, 24 });
+    // Beside the count-in field, under its label, which an operator sees at the panel's foot.
+    layout.place (*totalTimeLabel, { 214, 624, 86, 22 });
+    layout.place (totalTimeValue, { 300, 624, 60, 22 });
     layout.place (*addSongsButton, { 360, 588, 44, 34 });
     layout.place (*clearPlaylistButton, { 410, 588, 44, 34 });
     juce::TextEditor* sectionFields[] { fromSectionField, toSectionField, loopSectionField };
     for (int i = 0; i < 3; ++i)
-        layout.place (*sectionFields[i], { 180 + 100 * i, 640, 44, 24 });
-    layout.place (*transitionTimeField, { 180, 674, 44, 24 });
-    layout.place (*exportButton, { 240, 672, 214, 28 });
+        layout.place (*sectionFields[i], { 180 + 100 * i, 652, 44, 22 });
+    layout.place (*transitionTimeField, { 180, 680, 44, 22 });
+    layout.place (*exportButton, { 240, 678, 214, 26 });
     layout.place (movieWindow, { 480, 592, 660, 26 });
     layout.place (*bandButton, { 136, 712, 100, 36 });
     layout.place (*setlistButton, { 246, 712, 110, 36 });

@@ -102,9 +102,9 @@ void ViewBackdrop::paint (int view)
     }
     if (view == View::playerView || view == View::setListView)
     {
-        caption ("from", { 140, 640, 40, 24 }, captionGrey);
-        caption ("to", { 256, 640, 24, 24 }, captionGrey);
-        caption ("loop", { 344, 640, 36, 24 }, captionGrey);
-        caption ("time", { 140, 674, 40, 24 }, captionGrey);
+        caption ("from", { 140, 652, 40, 22 }, captionGrey);
+        caption ("to", { 256, 652, 24, 22 }, captionGrey);
+        caption ("loop", { 344, 652, 36, 22 }, captionGrey);
+        caption ("time", { 140, 680, 40, 22 }, captionGrey);
     }
 }

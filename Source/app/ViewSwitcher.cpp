@@ -24,6 +24,7 @@ bool ViewSwitcher::isShownIn (Group group, int view, const Conditions& c)
         case Group::always:         return true;
         case Group::administrator:  return c.userLevel == administratorLevel;
         case Group::administratorTestList: return c.userLevel == administratorLevel && c.testSongList;
+        case Group::testSongList:   return c.testSongList;
         case Group::never:          return false;
         case Group::bandAndSetList: return isOneOf (view, { playerView, bandView, setListView });
         case Group::leftArrow:      return isOneOf (view, { playerView, setListView });

@@ -20,6 +20,7 @@ public:
         always,            ///< transport, rate, pitch, master volume, logos, menu column
         administrator,     ///< all views for the administrator (level 99): "Switch Song List"
         administratorTestList, ///< all views for the administrator on the test song list: upload, publish, reset
+        testSongList,      ///< all views while the test song list is in use
         never,             ///< controls no view shows
         bandAndSetList,    ///< "Band", "Set List": views 1, 7, 8
         leftArrow,         ///< views 1, 8

@@ -59,4 +59,5 @@ void LoginButtonController::showLevel (int level)
     view.setLoginStatus (LoginService::loginStatusText (level));
     if (level == 99)
         view.showIdColumn();
+    view.showControlsForLevel (level);
 }

@@ -11,6 +11,7 @@ public:
     virtual void setLoginStatus (const juce::String& text) = 0;       ///< the login status label
     virtual void setMenuBarForLevel (int level) = 0;                  ///< the application's menu-bar switch
     virtual void showIdColumn() = 0;   ///< the library's "ID" column (id 10, 50 px), added when missing
+    virtual void showControlsForLevel (int level) = 0;   ///< the controls that come and go with the level
 };
 
 /** The Login/Logout button and the login at start-up. */

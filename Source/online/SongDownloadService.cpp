@@ -119,6 +119,8 @@ bool SongDownloadService::runModal (const juce::String& title, DownloadJob job, 
     const auto songFile = job.songMetaPath;
     progressThread = std::make_unique<SongDownloadThreadWithProgress> (title, std::move (job));
     const bool ranToEnd = progressThread->runThread();
+    // Its hidden window goes now, not at the next download: the pointer must not stay with it.
+    progressThread.reset();
 
     // A "Cancel" can come in after the song was put in place: it is there, whole, so say so.
     if (downloadState().songDownloaded)

@@ -10,6 +10,7 @@
 #include "player/PlayerState.h"
 #include "song/SectionModelData.h"
 #include "ui/CustomLookAndFeel.h"
+#include "ui/RadioButtonClicks.h"
 
 const juce::Rectangle<int> ScoreView::designArea { 130, 120, 1005, 580 };
 
@@ -126,7 +127,11 @@ void ScoreView::addButton (juce::TextButton& button, const juce::String& name, s
 {
     button.setName (name);
     button.setButtonText (name);
-    button.onClick = std::move (onClick);
+    button.onClick = [&button, action = std::move (onClick)]
+    {
+        if (isOwnClick (button))
+            action();
+    };
     addChildComponent (button);
 }
 

@@ -12,7 +12,7 @@ public:
     /** On the message thread when done: success, or the reason (also "cancelled"). */
     std::function<void (bool ok, const juce::String& error)> onFinished;
 
-    void launch() { launchThread(); }
+    void launch();
 
 private:
     void run() override;

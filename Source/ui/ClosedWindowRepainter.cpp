@@ -1,6 +1,6 @@
 #include "ClosedWindowRepainter.h"
 
-ClosedWindowRepainter::ClosedWindowRepainter (juce::Component& toRepaint) : component (toRepaint)
+ClosedWindowRepainter::ClosedWindowRepainter()
 {
     lastNumWindows = juce::Desktop::getInstance().getNumComponents();
     startTimer (100);
@@ -13,8 +13,11 @@ ClosedWindowRepainter::~ClosedWindowRepainter()
 
 void ClosedWindowRepainter::timerCallback()
 {
-    const int numWindows = juce::Desktop::getInstance().getNumComponents();
+    auto& desktop = juce::Desktop::getInstance();
+    const int numWindows = desktop.getNumComponents();
+    // Any of the windows left may have been under the one that went (a menu over a dialog).
     if (numWindows < lastNumWindows)
-        component.repaint();
+        for (int i = 0; i < numWindows; ++i)
+            desktop.getComponent (i)->repaint();
     lastNumWindows = numWindows;
 }

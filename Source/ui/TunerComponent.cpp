@@ -1,4 +1,5 @@
 #include "TunerComponent.h"
+#include "RadioButtonClicks.h"
 #include "EmbeddedResource.h"
 #include "base/PlayerLog.h"
 
@@ -77,6 +78,8 @@ void TunerComponent::pluckString (int stringIndex)
 
 void TunerComponent::buttonClicked (juce::Button* button)
 {
+    if (! isOwnClick (*button))
+        return;
     if (button == &guitarButton)
         selectInstrument (TunerModel::Instrument::guitar);
     else if (button == &bassButton)

@@ -29,7 +29,7 @@ for round in 1 2 3 4; do
     clicks=$(( 3 + RANDOM % 6 ))
     for _ in $(seq 1 "$clicks"); do
         click_design 1132 116
-        xdotool mousemove --window "$window" $(design_to_window $save_mix) click 1
+        point_and_click --window "$window" $(design_to_window $save_mix)
         sleep 0.0$(( RANDOM % 10 ))
     done
     kill -9 "$pid"

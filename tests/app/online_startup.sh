@@ -17,7 +17,7 @@ start_app() {
 wait_for_window() {   # name, seconds
     for _ in $(seq 1 $(( $2 * 5 ))); do
         xdotool search --name "$main_title" >/dev/null 2>&1 && main_window_seen=1
-        xdotool search --name "$1" >/dev/null 2>&1 && return 0
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
         kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.2
     done
@@ -28,9 +28,8 @@ wait_for_window() {   # name, seconds
 # once the window closes, and the next window would take the key as still held.
 ok_button=-51 cancel_button=36 only_button=0   # from the window's centre
 press() {   # window name, button
-    for _ in 1 2 3 4 5; do
-        click_dialog_button "$1" "$2" && return 0
-    done
+    click_dialog_button "$1" "$2" || return 1
+    wait_until 10 dialog_gone "$1"
 }
 
 # Sets app_rc; not run in $(...), whose subshell cannot wait for the program it did not start.

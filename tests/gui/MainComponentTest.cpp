@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "../online/OnlineTestState.h"
 #include "base/AppShellState.h"
+#include "base/PlayerLog.h"
 #include "app/MainComponent.h"
 #include "library/LibraryState.h"
 #include "online/DownloadState.h"
@@ -131,11 +132,45 @@ TEST_F (MainWindow, AdministratorButtonsShowInEveryViewOnlyForTheAdministrator)
         {
             ASSERT_TRUE (clickAndWaitForView (c.name, c.view, c.text)) << c.name;
             EXPECT_EQ (control ("switch songlist button").isVisible(), l.switchShown) << l.level << " after " << c.name;
+            EXPECT_EQ (control ("Using Test Song List").isVisible(), l.testList) << l.level << " after " << c.name;
             for (auto* upload : { "upload button", "publish song list button", "reset and quit button" })
                 EXPECT_EQ (control (upload).isVisible(), l.uploadsShown) << upload << " " << l.level << " " << l.testList
                                                                          << " after " << c.name;
         }
     }
+}
+
+TEST_F (MainWindow, AViewButtonActsOnceAndNotAgainWhenAnotherIsClicked)
+{
+    // Clicking a button of the column switches the lit one off, with a click notification of its own.
+    const auto logFolder = home.path().getChildFile ("view-button-logs");
+    PlayerLog::create (logFolder, juce::Time::getCurrentTime());
+    auto clicksLogged = [&logFolder]
+    {
+        const auto lines = juce::StringArray::fromLines (logFolder.findChildFiles (juce::File::findFiles, false)[0]
+                                                             .loadFileAsString());
+        return (int) std::count_if (lines.begin(), lines.end(),
+                                    [] (const juce::String& line) { return line.startsWith ("buttonClicked"); });
+    };
+
+    struct Button { const char* name; const char* text; int view; };
+    const Button column[] { { "player button", "", 1 }, { "library button", "", 2 }, { "score button", "Score/Tab", 3 },
+                            { "score button", "Tutorials", 13 }, { "tuner button", "", 4 } };
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    int clicks = clicksLogged();   // the start-up's own click on "Player" may come in after the log begins
+    for (const auto& first : column)
+        for (const auto& second : column)
+            for (const auto& b : { first, second })
+            {
+                click (b.name, b.text);
+                ++clicks;
+                ASSERT_TRUE (pumpUntil ([&] { return appShell().gViewMode == b.view && clicksLogged() >= clicks; }))
+                    << b.name << " " << b.text;
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+                EXPECT_EQ (clicksLogged(), clicks) << b.name << " " << b.text << " after " << first.name << " " << first.text;
+                EXPECT_TRUE (dynamic_cast<juce::Button&> (control (b.name, b.text)).getToggleState());
+            }
+    PlayerLog::shutdown();
 }
 
 TEST_F (MainWindow, BandThenTheRightArrowReturnsToThePlayerView)
@@ -226,6 +261,26 @@ TEST_F (MainWindow, ListedDesignRectangles)
     main->setSize (1160, 770);
     for (const auto& c : cases)
         EXPECT_EQ (control (c.name, c.text).getBounds(), c.design) << c.name << " " << c.text;
+}
+
+TEST_F (MainWindow, NothingIsDrawnOverTheCountInOfAnOperator)
+{
+    main->setSize (1160, 770);
+    userState().gUserLevel = 3;
+    ASSERT_TRUE (clickAndWaitForView ("tuner button", 4));   // the level shows at the next view change
+    for (auto [button, view] : { std::pair { "player button", 1 }, std::pair { "setlist button", 8 } })
+    {
+        ASSERT_TRUE (clickAndWaitForView (button, view));
+        for (auto* name : { "countin offset (secs)", "countin offset" })
+        {
+            auto& countIn = control (name);
+            ASSERT_TRUE (countIn.isVisible()) << name;
+            for (auto* child : main->getChildren())
+                if (child != &countIn && child->isVisible())
+                    EXPECT_FALSE (child->getBounds().intersects (countIn.getBounds()))
+                        << child->getName() << " over " << name << " in view " << view;
+        }
+    }
 }
 
 TEST_F (MainWindow, TimeCalculatorFieldsConvertWhenTheyLoseFocus)

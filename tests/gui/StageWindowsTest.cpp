@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "../ui/FakeAudioDevice.h"
+#include "base/PlayerLog.h"
 #include "control/MidiBindingsComponent.h"
 #include "stage/AudioMidiSettingsComponent.h"
 #include "stage/ExportPracticeMixComponent.h"
@@ -129,4 +130,31 @@ TEST_F (StageWindows, ExportDialogTurnsItsChoicesIntoOptionsAndAFile)
     // The folder is remembered.
     ExportPracticeMixComponent again (song, mix, "Basic Groove", {}, &settings);
     EXPECT_EQ (again.getFolder(), folder);
+}
+
+TEST_F (StageWindows, ExportsSayInTheLogWhenTheyStartEndAndFail)
+{
+    const auto logFolder = home.path().getChildFile ("logs");
+    PlayerLog::create (logFolder, juce::Time::getCurrentTime());
+    auto song = SyntheticSong::noiseSong (2, 2.0);
+    const auto notAFolder = home.path().getChildFile ("a file");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+
+    for (const auto& folder : { home.path().getChildFile ("mixes"), notAFolder })
+    {
+        ExportPracticeMixComponent dialog (song, {}, "Groove", {}, &settings);
+        dialog.setFolder (folder);
+        bool finished = false;
+        dialog.onExportFinished = [&finished] (bool, const juce::String&) { finished = true; };
+        dialog.startExport();
+        ASSERT_TRUE (pumpUntil ([&finished] { return finished; }));
+    }
+    PlayerLog::shutdown();
+
+    const auto log = logFolder.findChildFiles (juce::File::findFiles, false)[0].loadFileAsString();
+    const auto mixes = home.path().getChildFile ("mixes").getFullPathName();
+    EXPECT_TRUE (log.contains ("*** practice mix export started: " + mixes)) << log;
+    EXPECT_TRUE (log.contains ("*** practice mix export finished: " + mixes)) << log;
+    EXPECT_TRUE (log.contains ("*** practice mix export started: " + notAFolder.getFullPathName())) << log;
+    EXPECT_TRUE (log.contains ("*** practice mix export failed: ")) << log;
 }

@@ -281,13 +281,14 @@ namespace
     struct RecordingLoginView : public LoginView
     {
         juce::String caption, status;
-        std::vector<int> menuLevels;
+        std::vector<int> menuLevels, controlLevels;
         int idColumns = 0;
 
         void setLoginCaption (const juce::String& c) override { caption = c; }
         void setLoginStatus (const juce::String& s) override { status = s; }
         void setMenuBarForLevel (int level) override { menuLevels.push_back (level); }
         void showIdColumn() override { ++idColumns; }
+        void showControlsForLevel (int level) override { controlLevels.push_back (level); }
     };
 
     class LoginButton : public LoginAgainstService
@@ -323,6 +324,8 @@ namespace
         EXPECT_EQ (view.caption, "Login");
         EXPECT_EQ (view.status, "Not logged in");
         EXPECT_EQ (view.menuLevels.back(), -1);
+        // The administrator's controls come at the login and go at the logout, not at a later view change.
+        EXPECT_EQ (view.controlLevels, std::vector<int> ({ 99, -1 }));
     }
 
     TEST_F (LoginButton, UnreachableServiceWarnsOrLogsOutForPlayerTypeTwo)
@@ -353,6 +356,7 @@ namespace
         EXPECT_EQ (view.caption, "Logout");
         EXPECT_EQ (view.status, "Logged in as 'Demo Pro' - Pro User ");
         EXPECT_EQ (userState().gUserLevel, 2);
+        EXPECT_EQ (view.controlLevels, std::vector<int> ({ -1, 2 }));
     }
 }
 

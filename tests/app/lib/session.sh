@@ -79,10 +79,12 @@ launch_app() {
     menu_bar=0
 }
 
+# The main window is there for a user once it is on screen: its X window exists, unmapped,
+# while the program builds its contents.
 start_app() {
     launch_app
-    wait_until 60 xdotool search --name "$main_title" >/dev/null || fail "no main window"
-    window=$(xdotool search --name "$main_title" | head -n 1)
+    wait_until 60 xdotool search --onlyvisible --name "$main_title" >/dev/null || fail "no main window"
+    window=$(xdotool search --onlyvisible --name "$main_title" | head -n 1)
 }
 
 # A new user's first start: the free song arrives by itself and is selected in the set list.
@@ -117,8 +119,6 @@ stop_app() {
 # Closes the main window with its close button, as a user quits, and waits for the program to end.
 quit_app() {
     click_window_corner_close
-    # The lost click just after a start (see log_in): the user clicks again.
-    wait_until 10 window_gone || click_window_corner_close
     wait_until 20 window_gone || { describe_hang; fail "the program did not end after its window was closed"; }
     wait "$pid" 2>/dev/null || true
     pid=""
@@ -141,10 +141,17 @@ design_to_window() {   # x y
     echo $(( border + $1 * (w - 2 * border) / 1160 )) $(( top + $2 * (h - border - top) / 770 ))
 }
 
+# A hand moves to a place and then presses: the pointer arrives before the click does.
+point_and_click() {   # xdotool mousemove arguments
+    xdotool mousemove "$@"
+    sleep 0.15
+    xdotool click 1
+}
+
 click_design() {   # x y
     local x y
     read -r x y < <(design_to_window "$1" "$2")
-    xdotool mousemove --window "$window" "$x" "$y" click 1
+    point_and_click --window "$window" "$x" "$y"
     sleep 0.3
 }
 
@@ -172,7 +179,7 @@ drag_design() {   # x1 y1 x2 y2 [x3 y3 ...]
 click_window_corner_close() {
     local w h
     read -r w h < <(window_size)
-    xdotool mousemove --window "$window" $(( w - border - 12 )) $(( border + title / 2 )) click 1
+    point_and_click --window "$window" $(( w - border - 12 )) $(( border + title / 2 ))
 }
 
 key() {   # key names as xdotool spells them
@@ -185,19 +192,20 @@ key() {   # key names as xdotool spells them
 
 # --- dialogs --------------------------------------------------------------------------------
 
-dialog_shown() { xdotool search --name "$1" >/dev/null 2>&1; }
+# On screen, not only created: a click before the window is mapped goes to what is under it.
+dialog_shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 dialog_gone() { ! dialog_shown "$1"; }
 
 # Clicks at a point of a dialog found by its title (its newest window), in root coordinates:
 # the dialog is a window of its own.
 click_in_dialog() {   # title x y; x < 0 counts from the right, y < 0 from the bottom
     local id geometry X Y WIDTH HEIGHT x=$2 y=$3
-    id=$(xdotool search --name "$1" 2>/dev/null | tail -n 1) || return 1
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1) || return 1
     geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || return 1
     eval "$(grep -E '^(X|Y|WIDTH|HEIGHT)=' <<<"$geometry")"
     [ "$x" -lt 0 ] && x=$(( WIDTH + x ))
     [ "$y" -lt 0 ] && y=$(( HEIGHT + y ))
-    xdotool mousemove $(( X + x )) $(( Y + y )) click 1
+    point_and_click $(( X + x )) $(( Y + y ))
     sleep 0.3
 }
 
@@ -208,22 +216,21 @@ type_in_dialog() {   # title x y text
     xdotool type --delay 30 "$4"
 }
 
-# A one-button message box closes with a click on its button (centred, near the bottom).
+# A message box's button (centred, near the bottom; x from the centre for one of two) clicked once.
 click_dialog_button() {   # title [x from the centre]
     local id geometry X Y WIDTH HEIGHT
-    id=$(xdotool search --name "$1" 2>/dev/null | tail -n 1) || return 0
-    geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || return 0
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1) || return 1
+    geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || return 1
     eval "$(grep -E '^(X|Y|WIDTH|HEIGHT)=' <<<"$geometry")"
-    xdotool mousemove $(( X + WIDTH / 2 + ${2:-0} )) $(( Y + HEIGHT - 35 )) click 1
-    sleep 0.5
-    dialog_gone "$1"
+    point_and_click $(( X + WIDTH / 2 + ${2:-0} )) $(( Y + HEIGHT - 35 ))
 }
 
-# Waits for a dialog and clicks its button until it has gone. Mouse clicks, not keys: a key
-# that closes a window leaves its release with no window to go to.
+# Waits for a dialog, clicks its button once and waits for it to go. Mouse clicks, not keys: a
+# key that closes a window leaves its release with no window to go to.
 answer_dialog() {   # title [x of the button from the centre]
     wait_until 30 dialog_shown "$1" || fail "no '$1' window"
-    wait_until 20 click_dialog_button "$1" "${2:-0}" || fail "the '$1' window did not close"
+    click_dialog_button "$1" "${2:-0}" || fail "the '$1' window went before its button was clicked"
+    wait_until 20 dialog_gone "$1" || fail "the '$1' window did not close after one click on its button"
 }
 
 # --- eyes -----------------------------------------------------------------------------------
@@ -300,9 +307,7 @@ login_title="You need to log in to do this"
 # Logs in with the Login button (the settings button of the left column) and the login window;
 # a level from 2 brings the menu bar.
 log_in() {   # name password level
-    # Just after the start, a click sometimes goes nowhere (no log line, no window); a user clicks again.
     click_design 60 470
-    wait_until 5 dialog_shown "$login_title" || click_design 60 470
     wait_until 10 dialog_shown "$login_title" || { describe_windows; fail "the Login button opened no login window"; }
     type_in_dialog "$login_title" 263 121 "$1"
     type_in_dialog "$login_title" 263 170 "$2"
@@ -316,7 +321,7 @@ log_in() {   # name password level
 # The top-left corner of a window found by its title (its newest), in root coordinates.
 window_origin() {   # title
     local id
-    id=$(xdotool search --name "$1" 2>/dev/null | tail -n 1) || return 1
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1) || return 1
     xdotool getwindowgeometry --shell "$id" | sed -n 's/^X=//p; s/^Y=//p' | paste -sd ' '
 }
 
