@@ -16,6 +16,12 @@ gear_button="27 697" export_button="343 681" rate_up="1132 116"
 # In the settings window (its own pixels).
 monitor_value="480 447" stop_row="100 543" learn_button="391 730" pedal_cell_of_stop="230 534 190 18"
 monitor_row="8 436 512 22"
+# In the export dialog: the format box and the two items of its menu.
+format_box="177 116" flac_item="177 170" wav_item="177 146"
+# The menu is a window of its own with no name; the dialog and the main window are named.
+program_window_count() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+format_menu_open() { [ "$(program_window_count)" -ge 3 ]; }
+format_menu_closed() { [ "$(program_window_count)" -le 2 ]; }
 
 # A part of a window on the last screenshot, cut out to compare two moments.
 crop_of_window() {   # title x y w h file
@@ -85,6 +91,27 @@ click_design $rate_up
 click_design $export_button
 wait_until 10 dialog_shown "Export Practice Mix" || fail "\"Export Practice Mix...\" opened no window"
 screenshot export-dialog
+# The format's menu opens over the folder row; once a format is chosen, the row is painted again
+# (the file name under it changes with the format, so only the folder row is compared).
+crop_of_window "Export Practice Mix" 12 140 420 26 "$work/folder-row-before.png"
+click_in_dialog "Export Practice Mix" $format_box
+wait_until 10 format_menu_open || fail "the format box opened no menu"
+screenshot format-menu
+crop_of_window "Export Practice Mix" 12 140 420 26 "$work/folder-row-covered.png"
+[ "$(differing_pixels "$work/folder-row-before.png" "$work/folder-row-covered.png")" -gt 500 ] \
+    || fail "the format menu did not open over the folder row"
+click_in_dialog "Export Practice Mix" $flac_item
+wait_until 10 format_menu_closed || fail "choosing FLAC did not close the menu"
+folder_row_repainted() {
+    screenshot format-chosen
+    crop_of_window "Export Practice Mix" 12 140 420 26 "$work/folder-row-after.png"
+    [ "$(differing_pixels "$work/folder-row-before.png" "$work/folder-row-after.png")" -lt 100 ]
+}
+wait_until 5 folder_row_repainted || fail "the closed format menu stays painted over the export dialog"
+click_in_dialog "Export Practice Mix" $format_box
+wait_until 10 format_menu_open || fail "the format box opened no menu the second time"
+click_in_dialog "Export Practice Mix" $wav_item
+wait_until 10 format_menu_closed || fail "choosing WAV did not close the menu"
 click_in_dialog "Export Practice Mix" 285 -26   # "Export", left of "Cancel"
 # Written under a temporary name, then renamed: the mix is the file without "_temp".
 finished_mix() { find "$HOME/Music" -maxdepth 1 -name '*.wav' ! -name '*_temp*' | head -n 1; }
