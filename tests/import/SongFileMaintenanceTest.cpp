@@ -195,7 +195,7 @@ TEST_F (SongFileMaintenanceTest, SongsWhoseNamesCouldHarmOtherFilesAreLeftAlone)
         prompts.answers = { 1 };
         maintenance.deleteSongFiles (setList, 0);
         EXPECT_EQ (file.existsAsFile(), ! c.deletable) << c.metadataName;
-        EXPECT_EQ (songs.getChildFile (c.movieName).existsAsFile(), ! c.deletable && ! c.movieName.contains ("/")) << c.metadataName;
+        EXPECT_EQ (songs.getChildFile (c.movieName).existsAsFile(), ! c.deletable) << c.metadataName;
     }
     EXPECT_EQ (victim.loadFileAsString(), "not a song");
     EXPECT_TRUE (prompts.progressTitles.isEmpty());

@@ -267,7 +267,7 @@ TEST_F (SongUpload, CancelEndsAHangingToolAndItsHelpersAtOnce)
 {
     // A tool whose helper hangs holding the tool's output open, as a stuck connection would.
     const auto tool = bucket.folder().getChildFile ("hanging-tool");
-    tool.replaceWithText ("#!/bin/sh\nsleep 1000 &\nwait\n");
+    tool.replaceWithText ("#!/bin/sh\nsleep 1000 &\nwait\n", false, false, "\n");
     tool.setExecutePermission (true);
     auto settings = bucket.toolSettings (600000);
     settings.toolPath = tool.getFullPathName();

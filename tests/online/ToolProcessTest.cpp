@@ -32,7 +32,7 @@ namespace
         explicit HangingTool (const juce::String& ending)
         {
             script.replaceWithText ("#!/bin/sh\nsleep 1000 &\necho $! > '" + helperPid.getFullPathName() + "'\n"
-                                    "echo \"working on $1\"\n" + ending + "\n");
+                                    "echo \"working on $1\"\n" + ending + "\n", false, false, "\n");
             script.setExecutePermission (true);
         }
 
@@ -93,7 +93,7 @@ TEST (ToolProcess, OutputIsCollectedWhileTheToolRunsAndBounded)
     // Far more than a pipe holds: a tool that waited for its reader would never end.
     TestHome home;
     const auto script = home.path().getChildFile ("chatty-tool");
-    script.replaceWithText ("#!/bin/sh\nhead -c 3000000 /dev/zero | tr '\\0' 'x'\necho\necho end >&2\n");
+    script.replaceWithText ("#!/bin/sh\nhead -c 3000000 /dev/zero | tr '\\0' 'x'\necho\necho end >&2\n", false, false, "\n");
     script.setExecutePermission (true);
 
     const auto outcome = ToolProcess::run ({ script.getFullPathName() }, 60000);
