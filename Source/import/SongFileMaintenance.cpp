@@ -10,15 +10,23 @@
 namespace
 {
     const juce::String aacCode { "_0301" }, wavCode { "_0401" };
-    constexpr int administratorLevel = 99;
+    // Above this level the set list offers to remove the song from the song list too.
+    constexpr int highestLevelWithoutSongListRemoval = 2;
     constexpr int cancelResult = 0, deleteResult = 1, deleteAndUnlistResult = 2;
 
     const juce::KeyPress returnKey { juce::KeyPress::returnKey }, escapeKey { juce::KeyPress::escapeKey };
 
-    bool isPlainMovieName (const juce::String& name)
+    bool isPlainName (const juce::String& name)
     {
-        return SongFileNames::isPlainFileName (name) && name == juce::File::createLegalFileName (name)
-            && name.endsWith (".qzm");
+        return SongFileNames::isPlainFileName (name) && name == juce::File::createLegalFileName (name);
+    }
+
+    /** Every movie the program makes: ".qzm" from imports with AAC and conversions, ".mov" from
+        imports of uncompressed stems. */
+    bool isDeletableMovieName (const juce::String& name)
+    {
+        const auto extension = name.fromLastOccurrenceOf (".", true, false).toLowerCase();
+        return isPlainName (name) && (extension == ".qzm" || extension == ".mov");
     }
 
     /** The name with the AAC format code replaced; the folder part is never rewritten. */
@@ -66,9 +74,9 @@ SongFileMaintenance::ConversionFiles SongFileMaintenance::locateForConversion (c
     files.metadata = metadataFile;
     const auto movieName = SongFileNames::movieNameFromSongFileText (SongFileText::loadText (metadataFile));
 
-    if (! isPlainMovieName (movieName))
+    if (! isDeletableMovieName (movieName))
         files.problem = "The song file name is not valid !";
-    else if (! metadataFile.getFileName().contains (aacCode + ".js") || ! movieName.contains (aacCode + ".qzm"))
+    else if (! metadataFile.getFileName().contains (aacCode + ".js") || ! movieName.endsWith (aacCode + ".qzm"))
         files.problem = "This song cannot be converted to Wav !";
     else
     {
@@ -190,8 +198,10 @@ void SongFileMaintenance::convert (SongListModel& model, int row, Caller caller)
 
     if (caller == Caller::wavButton)
     {
-        if (! files.metadata.deleteFile() || ! files.movie.deleteFile())
-            plog ("*** the AAC files of the converted song could not all be deleted");
+        // Each old file is tried, whatever became of the other.
+        for (auto& oldFile : { files.metadata, files.movie })
+            if (! oldFile.deleteFile())
+                plog ("*** the converted song's old file could not be deleted: " + oldFile.getFullPathName());
         prompts.showAlert ("Song has been converted to WAV format", {});
     }
     else
@@ -247,8 +257,7 @@ void SongFileMaintenance::replaceRow (SongListModel& model, int row, const juce:
 int SongFileMaintenance::askDeleteQuestion (int listType)
 {
     std::vector<QuestionButton> buttons { { "cancel", cancelResult, escapeKey }, { "delete song", deleteResult, returnKey } };
-    // Removing the entry uploads the live song list, which only the administrator may do.
-    if (listType == setList && userState().gUserLevel == administratorLevel)
+    if (listType == setList && userState().gUserLevel > highestLevelWithoutSongListRemoval)
         buttons.push_back ({ "delete song and remove from song list", deleteAndUnlistResult, {} });
     return prompts.askQuestion ("Are you sure ?", {}, buttons);
 }
@@ -264,7 +273,7 @@ void SongFileMaintenance::deleteSongFiles (int listType, int row)
     {
         const auto movieName = SongFileNames::movieNameFromSongFileText (SongFileText::loadText (metadata));
         const auto movie = metadata.getSiblingFile (movieName);
-        if (! isPlainMovieName (movieName))
+        if (! isDeletableMovieName (movieName))
             plog ("*** deleteSongFiles: the song file names no valid movie: " + movieName);
         else if (movie.existsAsFile() && moveMovieAway (metadata, movie))
             removeRow (listType, row);
@@ -278,13 +287,19 @@ void SongFileMaintenance::deleteSongFiles (int listType, int row)
 
 bool SongFileMaintenance::moveMovieAway (const juce::File& metadata, const juce::File& movie)
 {
-    const auto parked = temporaryNameForDeletedMovie (metadata);
-    if (movie.moveFileTo (parked))
+    // The movie takes the temporary name that the next start removes only once its metadata file is
+    // gone: until then it waits under a name nothing removes, in case it cannot be put back.
+    const auto parked = movie.getSiblingFile (movie.getFileName() + ".deleting").getNonexistentSibling (false);
+    if (moveFile (movie, parked))
     {
         if (metadata.deleteFile())
+        {
+            if (! moveFile (parked, temporaryNameForDeletedMovie (metadata)) && ! parked.deleteFile())
+                plog ("*** the deleted song's movie stays as " + parked.getFullPathName());
             return true;
-        // Without its metadata file the parked movie would be lost at the next start: put it back.
-        parked.moveFileTo (movie);
+        }
+        if (! moveFile (parked, movie))
+            plog ("*** the song's movie could not be put back and stays as " + parked.getFullPathName());
     }
 
     prompts.showAlert ("Cannot delete song file.",

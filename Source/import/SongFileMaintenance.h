@@ -26,6 +26,10 @@ public:
     /** Called with the song's ID when the administrator chose "delete song and remove from song list". */
     std::function<void (const juce::String& songId)> onRemoveFromSongList;
 
+    /** Renames a file (the delete's moves); true when it was renamed. */
+    std::function<bool (const juce::File& from, const juce::File& to)> moveFile
+        = [] (const juce::File& from, const juce::File& to) { return from.moveFileTo (to); };
+
     /** The files of one conversion, or why the song cannot be converted. */
     struct ConversionFiles
     {
@@ -34,8 +38,8 @@ public:
     };
 
     /** Locates a song's files from its metadata file and derives the WAV names: the movie must be a
-        plain ".qzm" name in the metadata file's folder, both names must carry "_0301" and neither
-        new file may exist yet. */
+        plain name in the metadata file's folder ending "_0301.qzm", the metadata file's name must
+        carry "_0301" and neither new file may exist yet. */
     static ConversionFiles locateForConversion (const juce::File& metadataFile);
 
     /** Re-encodes the movie as PCM, then opens the new movie to prove it is whole. On failure or

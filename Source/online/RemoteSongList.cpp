@@ -4,6 +4,7 @@
 #include "UserState.h"
 #include "base/AppFolders.h"
 #include "base/AppShellState.h"
+#include "base/AtomicFile.h"
 #include "base/PlayerLog.h"
 #include "song/SongListState.h"
 
@@ -205,8 +206,15 @@ namespace RemoteSongList
 
         auto merged = entriesOf (*liveText);
         merged.addArray (testEntries);
-        testCopy.replaceWithText ("[]");
-        songsFolder.getChildFile (liveListFilename).replaceWithText (juce::JSON::toString (juce::var (merged)));
+        // The test copy is emptied only once the merged list stands whole, so no song is lost to a full disk.
+        const auto written = AtomicFile::replaceWithText (songsFolder.getChildFile (liveListFilename),
+                                                          juce::JSON::toString (juce::var (merged)));
+        if (written.failed() || AtomicFile::replaceWithText (testCopy, "[]").failed())
+        {
+            plog ("*** merged song list not written: " + written.getErrorMessage());
+            prompts.showWarning ("The song lists cannot be written.", "Please check that the disk has room and try again.");
+            return false;
+        }
         return true;
     }
 

@@ -1,11 +1,11 @@
 #include "S3UploadTool.h"
 #include "DeploymentConfig.h"
+#include "ToolProcess.h"
 #include "base/PlayerLog.h"
 #include <sys/stat.h>
 
 namespace
 {
-    constexpr int pollIntervalMs = 20;
     constexpr const char* mask = "****";
     constexpr const char* secretEnvironmentVariables[] = { "AWS_ACCESS_KEY_ID", "AWS_SECRET_ACCESS_KEY", "AWS_SESSION_TOKEN",
                                                            "AWS_SECRET_KEY", "AWS_ACCESS_KEY" };
@@ -22,8 +22,6 @@ namespace
         return ::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0;
        #endif
     }
-
-    double now() { return juce::Time::getMillisecondCounterHiRes(); }
 }
 
 S3UploadTool::Settings S3UploadTool::fromConfiguration()
@@ -70,38 +68,27 @@ juce::StringArray S3UploadTool::putArguments (const juce::File& localFile, const
              localFile.getFullPathName(), "s3://" + settings.bucket + "/" + key };
 }
 
+juce::String S3UploadTool::journalCommand (const juce::File& localFile) const
+{
+    return "put " + settings.bucket + " " + localFile.getFullPathName() + " /key:" + mask + " /secret:" + mask
+         + " /acl:public-read /nogui";
+}
+
 S3UploadTool::Result S3UploadTool::put (const juce::File& localFile, const juce::String& key,
                                         const std::atomic<bool>* cancel) const
 {
     Result result;
-    juce::ChildProcess child;
-    if (! child.start (putArguments (localFile, key), juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    {
+    const auto run = ToolProcess::run (putArguments (localFile, key), settings.timeoutMs, cancel);
+    result.cancelled = run.cancelled;
+    result.timedOut = run.timedOut;
+    result.exitCode = run.exitCode;
+    result.output = maskSecrets (run.output.trim());
+    if (! run.started)
         result.output = "The upload tool \"" + settings.toolPath + "\" could not be started.";
-        return result;
-    }
-
-    const auto deadline = now() + settings.timeoutMs;
-    while (child.isRunning())
-    {
-        result.cancelled = cancel != nullptr && cancel->load();
-        result.timedOut = now() > deadline;
-        if (result.cancelled || result.timedOut)
-        {
-            child.kill();
-            break;
-        }
-        juce::Thread::sleep (pollIntervalMs);
-    }
-
-    result.output = maskSecrets (child.readAllProcessOutput().trim());
     if (result.timedOut)
         result.output = "The upload of " + key + " took longer than " + juce::String (settings.timeoutMs / 1000)
                       + " s and was stopped.\n" + result.output;
-    if (! result.cancelled && ! result.timedOut)
-        result.exitCode = (int) child.getExitCode();
 
-    // A tool killed from outside reads as exit code 0: its report line is the proof of the upload.
     result.ok = result.exitCode == 0 && result.output.contains ("upload:");
     plog ("upload of " + key + ": exit code " + juce::String (result.exitCode)
           + (result.cancelled ? " (cancelled)" : result.timedOut ? " (timed out)" : ""));

@@ -40,8 +40,13 @@ public:
         juce::String output;   ///< what the tool printed, secrets masked
     };
 
-    /** Runs one upload and waits for it, at most the time-out. When cancel turns true the tool is
-        killed. Succeeds only when the tool exited with 0 and reported the upload. */
+    /** The upload as the song journal records it: "put <bucket> <local path> /key:**** /secret:****
+        /acl:public-read /nogui", the keys always masked. */
+    juce::String journalCommand (const juce::File& localFile) const;
+
+    /** Runs one upload and waits for it, at most the time-out. When cancel turns true or the time
+        is up, the tool and every helper it started are killed. Succeeds only when the tool exited
+        with 0 and reported the upload. */
     Result put (const juce::File& localFile, const juce::String& key, const std::atomic<bool>* cancel = nullptr) const;
 
     /** The text with every key of the configuration file and of the environment replaced by "****". */

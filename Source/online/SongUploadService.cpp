@@ -14,6 +14,8 @@ namespace
     constexpr int linesExaminedForTitle = 9;
     const juce::String notUploaded { "Song was not uploaded" };
     const juce::String uploadTitle { "uploading song" };
+    // The format codes a song of one song number may carry: import options 1-2, 3-4, and the WAV conversion.
+    const juce::StringArray formatCodes { "_0101", "_0301", "_0401" };
 
     juce::String listText (const juce::Array<juce::var>& entries)
     {
@@ -31,9 +33,39 @@ namespace
         return AppFolders::getSongsFolder().getChildFile ("tmpupload_" + juce::Uuid().toString() + ".tmp");
     }
 
-    juce::String quotedWhenSpaced (const juce::String& argument)
+    /** The song IDs a check for songId covers: the ID itself, or for the import's bare name part
+        ("sqzm0150") the name with every format code. */
+    juce::StringArray songIdsToCheck (const juce::String& songId)
     {
-        return argument.containsAnyOf (" \t") ? argument.quoted() : argument;
+        if (SongUploadService::isValidSongId (songId))
+            return { songId };
+        juce::StringArray ids;
+        for (auto& code : formatCodes)
+            if (SongUploadService::isValidSongId (songId + code))
+                ids.add (songId + code);
+        return ids;
+    }
+
+    /** Writes the list to a file of its own for an upload and reads it back: the file only when it
+        holds exactly that list (a full disk leaves a short or empty file, which must never reach the bucket). */
+    std::optional<juce::File> writeListForUpload (const juce::String& text)
+    {
+        const auto copy = temporaryListFile();
+        const auto written = replaceFileContent (copy, text);
+        const auto readBack = copy.loadFileAsString();
+        if (written.wasOk() && readBack == text && RemoteSongList::isSongList (readBack))
+            return copy;
+        plog ("*** song list copy not written whole: " + written.getErrorMessage());
+        copy.deleteFile();
+        return std::nullopt;
+    }
+
+    void keepLocalCopy (const juce::String& listFilename, const juce::String& text)
+    {
+        // The bucket already holds the list; a local copy left behind is refreshed by the next fetch.
+        const auto result = replaceFileContent (AppFolders::getSongsFolder().getChildFile (listFilename), text);
+        if (result.failed())
+            plog ("*** local copy of " + listFilename + " not updated: " + result.getErrorMessage());
     }
 }
 
@@ -111,7 +143,9 @@ SongUploadService::Outcome SongUploadService::uploadImportedSong (bool& songNotU
     const auto listFilename = selectedListFilename();
     if (const auto problem = problemBeforeListChange (songId, listFilename); problem.isNotEmpty())
         return refuse (problem);
-    if (! SongFileNames::isPlainFileName (movieName) || ! movieName.endsWith (".qzm") || ! movie.existsAsFile())
+    if (! SongFileNames::isSongMovieName (movieName))
+        return refuse ("The song file \"" + movieName + "\" named in the song's data is not a song movie name.");
+    if (! movie.existsAsFile())
         return refuse ("The song file \"" + movieName + "\" is not in the songs folder.");
     if (songIdOf (entry) != songId)
         return refuse ("The song list entry is not the entry of " + songId + ".");
@@ -137,7 +171,7 @@ SongUploadService::Outcome SongUploadService::uploadImportedSong (bool& songNotU
     auto edited = withoutSongIds (*list, { songId });
     edited.add (entry);
     // The movie goes first, so that no list ever names a song whose files are not there yet.
-    const auto outcome = uploadListCopy (*listFilename, edited, { { movie, movieName }, { metadataFile, metadataName } });
+    const auto outcome = uploadLists ({ { *listFilename, listText (edited) } }, { { movie, movieName }, { metadataFile, metadataName } });
     if (outcome != Outcome::failed)
         songNotUploaded = false;
 
@@ -163,7 +197,7 @@ SongUploadService::Outcome SongUploadService::removeFromSongList (const juce::St
     if (! list.has_value())
         return Outcome::failed;
 
-    const auto outcome = uploadListCopy (*listFilename, withoutSongIds (*list, { songId }), {});
+    const auto outcome = uploadLists ({ { *listFilename, listText (withoutSongIds (*list, { songId })) } }, {});
     if (outcome == Outcome::uploaded)
         prompts.showWarning ("song uploaded !", "songupload");
     return outcome;
@@ -183,7 +217,15 @@ juce::String SongUploadService::problemBeforeListChange (const juce::String& son
 
 bool SongUploadService::confirmSongIdIsFree (const juce::String& songId)
 {
-    return askIfSongExists (songId);
+    for (auto& id : songIdsToCheck (songId))
+    {
+        bool answered = false;
+        if (! askIfSongExists (id, &answered))
+            return false;
+        if (! answered)
+            break;   // a bucket that does not answer is not asked again for the other formats
+    }
+    return true;
 }
 
 SongUploadService::Outcome SongUploadService::publishNewSongs()
@@ -198,6 +240,7 @@ SongUploadService::Outcome SongUploadService::publishNewSongs()
     if (testList->isEmpty())
     {
         plog ("testArray()  == 0!!");
+        prompts.showWarning ("There are no new songs to publish", "The test song list holds no songs.");
         return Outcome::nothingToUpload;
     }
 
@@ -213,22 +256,10 @@ SongUploadService::Outcome SongUploadService::publishNewSongs()
     merged.addArray (newSongs);
 
     // The live list goes first: should the test list's upload fail, its songs are still waiting there.
-    const auto liveCopy = temporaryListFile(), emptyTestCopy = temporaryListFile();
-    liveCopy.replaceWithText (listText (merged));
-    emptyTestCopy.replaceWithText ("[]");
-    const std::vector<Upload> uploads { { liveCopy, RemoteSongList::liveListFilename },
-                                        { emptyTestCopy, RemoteSongList::testListFilename } };
-    const auto outcome = uploadAll (uploadTitle, uploads);
+    const auto outcome = uploadLists ({ { RemoteSongList::liveListFilename, listText (merged) },
+                                        { RemoteSongList::testListFilename, "[]" } }, {});
     if (outcome == Outcome::uploaded)
-    {
-        const auto songsFolder = AppFolders::getSongsFolder();
-        replaceFileContent (songsFolder.getChildFile (RemoteSongList::liveListFilename), listText (merged));
-        replaceFileContent (songsFolder.getChildFile (RemoteSongList::testListFilename), "[]");
-        writeJournalLine (uploads);
         prompts.showWarning ("song uploaded !", "songupload");
-    }
-    liveCopy.deleteFile();
-    emptyTestCopy.deleteFile();
     return outcome;
 }
 
@@ -250,12 +281,14 @@ std::optional<juce::String> SongUploadService::selectedListFilename() const
     return std::nullopt;
 }
 
-bool SongUploadService::askIfSongExists (const juce::String& songId)
+bool SongUploadService::askIfSongExists (const juce::String& songId, bool* answered)
 {
     if (! isValidSongId (songId))
         return true;
 
     const auto response = HttpGet::open (publicAddress (SongFileNames::metadataNameFor (songId)), bucketReadTimeoutMs);
+    if (answered != nullptr)
+        *answered = response.statusCode != 0;
     if (response.stream == nullptr)
         return true;
 
@@ -293,22 +326,32 @@ std::optional<juce::Array<juce::var>> SongUploadService::readBucketList (const j
     return list;
 }
 
-SongUploadService::Outcome SongUploadService::uploadListCopy (const juce::String& listFilename,
-                                                              const juce::Array<juce::var>& list,
-                                                              std::vector<Upload> uploads)
+SongUploadService::Outcome SongUploadService::uploadLists (const std::vector<ListUpload>& lists, std::vector<Upload> uploads)
 {
-    const auto copy = temporaryListFile();
-    const auto text = listText (list);
-    copy.replaceWithText (text);
-    uploads.push_back ({ copy, listFilename });
+    std::vector<juce::File> copies;
+    const auto deleteCopies = [&copies] { for (auto& copy : copies) copy.deleteFile(); };
+    for (auto& list : lists)
+    {
+        const auto copy = writeListForUpload (list.text);
+        if (! copy.has_value())
+        {
+            deleteCopies();
+            refuse ("The song list \"" + list.filename + "\" cannot be written in the songs folder (is the disk full?). "
+                    "Nothing was uploaded.");
+            return Outcome::failed;
+        }
+        copies.push_back (*copy);
+        uploads.push_back ({ *copy, list.filename });
+    }
 
     const auto outcome = uploadAll (uploadTitle, uploads);
     if (outcome == Outcome::uploaded)
     {
-        replaceFileContent (AppFolders::getSongsFolder().getChildFile (listFilename), text);
+        for (auto& list : lists)
+            keepLocalCopy (list.filename, list.text);
         writeJournalLine (uploads);
     }
-    copy.deleteFile();
+    deleteCopies();
     return outcome;
 }
 
@@ -352,15 +395,12 @@ SongUploadService::Outcome SongUploadService::uploadAll (const juce::String& tit
 
 void SongUploadService::writeJournalLine (const std::vector<Upload>& uploads) const
 {
+    // Each file under the name it has in the songs folder, where a list's copy now stands too.
+    const auto songsFolder = AppFolders::getSongsFolder();
     juce::StringArray commands { {}, {}, {} };
     const int first = juce::jmax (0, 3 - (int) uploads.size());
     for (size_t i = 0; i < uploads.size() && first + (int) i < 3; ++i)
-    {
-        juce::StringArray arguments;
-        for (auto& argument : tool.putArguments (uploads[i].localFile, uploads[i].key))
-            arguments.add (quotedWhenSpaced (argument));
-        commands.set (first + (int) i, tool.maskSecrets (arguments.joinIntoString (" ")));
-    }
+        commands.set (first + (int) i, tool.journalCommand (songsFolder.getChildFile (uploads[i].key)));
     SongJournal::instance().write ("file uploaded: " + SongJournal::timeStamp() + " cmd1=" + commands[0]
                                    + ", cmd2=" + commands[1] + ", cmd3=" + commands[2] + "\n");
 }

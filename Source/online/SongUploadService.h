@@ -33,12 +33,14 @@ public:
     Outcome removeFromSongList (const juce::String& songId);
 
     /** The import's song ID check: false when a metadata file of that ID is in the bucket and the
-        administrator chose "cancel". */
+        administrator chose "cancel". The import's bare name part ("sqzm0150") is checked in every
+        format the song may have. */
     bool confirmSongIdIsFree (const juce::String& songId);
 
     /** "Publish New Songs": the live list with the test list's songs (one entry per song ID, the
-        test entry winning) goes to the bucket, then "[]" as the test list. The caller fetches the
-        song list again and refills the library afterwards. */
+        test entry winning) goes to the bucket, then "[]" as the test list; no live entry is ever
+        dropped. With no new song it says so. The caller fetches the song list again and refills
+        the library afterwards. */
     Outcome publishNewSongs();
 
     /** 8 letters or digits, "_", 4 digits: the only song IDs that become file names. */
@@ -65,15 +67,23 @@ private:
         juce::String key;
     };
 
+    /** A song list to upload under its file name, as its text. */
+    struct ListUpload
+    {
+        juce::String filename, text;
+    };
+
     std::optional<juce::String> selectedListFilename() const;
     /** Why a change of the song list for this song cannot start (bad ID, tool not set up, no list), or nothing. */
     juce::String problemBeforeListChange (const juce::String& songId, const std::optional<juce::String>& listFilename) const;
-    bool askIfSongExists (const juce::String& songId);
+    /** answered tells whether the bucket answered at all. */
+    bool askIfSongExists (const juce::String& songId, bool* answered = nullptr);
     bool askBeforeLiveListChange (const juce::String& listFilename);
     std::optional<juce::Array<juce::var>> readBucketList (const juce::String& listFilename);
     Outcome uploadAll (const juce::String& title, const std::vector<Upload>& uploads);
-    Outcome uploadListCopy (const juce::String& listFilename, const juce::Array<juce::var>& list,
-                            std::vector<Upload> before);
+    /** Uploads the files, then the lists, each list only once it stands whole in a file of its own;
+        the local copies follow once the bucket holds them. */
+    Outcome uploadLists (const std::vector<ListUpload>& lists, std::vector<Upload> before);
     void writeJournalLine (const std::vector<Upload>& uploads) const;
     void warnWhenUnreachable (const juce::String& key);
     Outcome refuse (const juce::String& reason);

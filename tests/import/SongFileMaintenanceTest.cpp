@@ -162,7 +162,8 @@ TEST_F (SongFileMaintenanceTest, TheRowMenuConversionKeepsTheAacFilesAndAsksNoth
 
 TEST_F (SongFileMaintenanceTest, SongsWhoseNamesCouldHarmOtherFilesAreLeftAlone)
 {
-    // Deleting only needs a plain ".qzm" movie name; converting also needs "_0301" in both names.
+    // Deleting needs a plain ".qzm" or ".mov" movie name (".mov" from imports of uncompressed stems);
+    // converting also needs "_0301" in both names and a ".qzm" movie.
     struct Case { juce::String metadataName, movieName, alert; bool deletable; };
     const auto victim = songs.getParentDirectory().getChildFile ("victim.qzm");
     victim.replaceWithText ("not a song");
@@ -170,7 +171,9 @@ TEST_F (SongFileMaintenanceTest, SongsWhoseNamesCouldHarmOtherFilesAreLeftAlone)
         { "song_sqzm0091_0301.js", "../victim.qzm", "The song file name is not valid !", false },
         { "song_sqzm0092.js", "sqzm0092.qzm", "This song cannot be converted to Wav !", true },
         { "song_sqzm0093_0301.js", "sqzm0093.qzm", "This song cannot be converted to Wav !", true },
-        { "song_sqzm0094_0301.js", "sqzm0094_0301.mov", "The song file name is not valid !", false },
+        { "song_sqzm0094_0101.js", "blue_night_sqzm0094_0101.mov", "This song cannot be converted to Wav !", true },
+        { "song_sqzm0097_0301.js", "sqzm0097_0301.mov", "This song cannot be converted to Wav !", true },
+        { "song_sqzm0098_0301.js", "sqzm0098_0301.exe", "The song file name is not valid !", false },
     };
 
     for (auto& c : cases)
@@ -192,6 +195,7 @@ TEST_F (SongFileMaintenanceTest, SongsWhoseNamesCouldHarmOtherFilesAreLeftAlone)
         prompts.answers = { 1 };
         maintenance.deleteSongFiles (setList, 0);
         EXPECT_EQ (file.existsAsFile(), ! c.deletable) << c.metadataName;
+        EXPECT_EQ (songs.getChildFile (c.movieName).existsAsFile(), ! c.deletable) << c.metadataName;
     }
     EXPECT_EQ (victim.loadFileAsString(), "not a song");
     EXPECT_TRUE (prompts.progressTitles.isEmpty());
@@ -276,13 +280,52 @@ TEST_F (SongFileMaintenanceTest, AMetadataFileThatCannotBeDeletedPutsTheMovieBac
     EXPECT_EQ (lib.getSetListModel().getNumRecords(), 2);
 }
 
-TEST_F (SongFileMaintenanceTest, OnlyTheAdministratorMayRemoveASongFromTheSongList)
+TEST_F (SongFileMaintenanceTest, AMovieThatCannotBePutBackKeepsANameTheNextStartLeavesAlone)
+{
+    putInSetListAndSelect();
+    const auto movieBytes = bytesOf (movie);
+    UndeletableFile stuck (metadata);
+    if (! stuck.holds())
+        GTEST_SKIP() << "this file system cannot make a file undeletable";
+    const auto moveFile = maintenance.moveFile;
+    maintenance.moveFile = [this, moveFile] (const juce::File& from, const juce::File& to)
+    {
+        return to != movie && moveFile (from, to);   // the way back is blocked
+    };
+
+    prompts.answers = { 1 };
+    maintenance.deleteSongFiles (setList, 1);
+    EXPECT_EQ (prompts.alerts.size(), 1);
+    EXPECT_TRUE (metadata.existsAsFile());
+
+    StartupFiles::deleteTemporaryFiles (songs);
+    int copies = 0;
+    for (auto& file : songs.findChildFiles (juce::File::findFiles, false))
+        copies += bytesOf (file) == movieBytes ? 1 : 0;
+    EXPECT_EQ (copies, 1) << "the movie did not survive the next start";
+}
+
+TEST_F (SongFileMaintenanceTest, WavTriesToDeleteEachOldFile)
+{
+    putInSetListAndSelect();
+    UndeletableFile stuck (metadata);
+    if (! stuck.holds())
+        GTEST_SKIP() << "this file system cannot make a file undeletable";
+
+    maintenance.convertSong (lib.getSetListModel());
+    EXPECT_EQ (prompts.alerts, juce::StringArray ({ "Song has been converted to WAV format | " }));
+    EXPECT_TRUE (metadata.existsAsFile());
+    EXPECT_FALSE (movie.exists());
+    EXPECT_TRUE (wavMovie().existsAsFile());
+}
+
+TEST_F (SongFileMaintenanceTest, UsersAboveLevelTwoMayRemoveASongFromTheSongList)
 {
     putInSetListAndSelect();
     juce::StringArray removed;
     maintenance.onRemoveFromSongList = [&removed] (const juce::String& id) { removed.add (id); };
 
-    const std::pair<int, int> levels[] = { { 4, 2 }, { 99, 3 } };
+    const std::pair<int, int> levels[] = { { 1, 2 }, { 2, 2 }, { 3, 3 }, { 4, 3 }, { 99, 3 } };
     for (auto& [level, buttonCount] : levels)
     {
         userState().gUserLevel = level;

@@ -47,7 +47,12 @@ public:
     }
 
     /** The checkout this test was built from, so the service's script is found without configuration. */
-    static juce::File sourceRoot() { return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory(); }
+    static juce::File sourceRoot()
+    {
+        // With ccache's base folder the compiler sees this file's path relative to the build folder.
+        const auto here = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (__FILE__);
+        return here.getParentDirectory().getParentDirectory().getParentDirectory();
+    }
 
 private:
     void pointProgramHere() const

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "FullDisk.h"
 #include "LocalSongService.h"
 #include "OnlineTestState.h"
 #include "RecordingPrompts.h"
@@ -241,5 +242,23 @@ namespace
 
         EXPECT_FALSE (RemoteSongList::SyncSongLists (prompts, upload));
         EXPECT_EQ (uploads, 1);
+    }
+
+    TEST_F (SongListAgainstService, PublishingOnAFullDiskKeepsTheTestSongsAndUploadsNothing)
+    {
+        FullDisk disk (home.songsFolder());
+        if (! disk.isMounted())
+            GTEST_SKIP() << "mounting a small file system needs root";
+        service.writeBucketFile ("song_list_qzm.json", listOf ({ "sqzm0001_0301" }));
+        const auto testCopy = home.songsFolder().getChildFile ("song_list_upload_test.json");
+        const auto testSongs = listOf ({ "sqzm0300_0301" });
+        testCopy.replaceWithText (testSongs);
+        disk.fill();
+
+        bool uploaded = false;
+        EXPECT_FALSE (RemoteSongList::SyncSongLists (prompts, [&] { uploaded = true; }));
+        EXPECT_FALSE (uploaded);
+        EXPECT_EQ (testCopy.loadFileAsString(), testSongs);
+        EXPECT_EQ (prompts.alertTitles(), juce::StringArray ({ "The song lists cannot be written." }));
     }
 }

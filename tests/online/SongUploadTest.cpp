@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "LocalS3Bucket.h"
 #include "OnlineTestState.h"
 #include "RecordingPrompts.h"
@@ -7,6 +8,7 @@
 #include "base/SongJournal.h"
 #include "online/RemoteSongList.h"
 #include "online/SongUploadService.h"
+#include <thread>
 
 namespace
 {
@@ -49,10 +51,11 @@ namespace
         return ids;
     }
 
-    /** Runs the work on the calling thread; a test may ask for a cancel before it starts. */
+    /** Runs the work on the calling thread; a test may press "Cancel" before it starts or while it runs. */
     struct DirectRunner
     {
         bool cancelFirst = false;
+        int cancelAfterMs = -1;
         juce::StringArray titles;
 
         SongUploadService::ProgressRunner runner()
@@ -61,8 +64,14 @@ namespace
             {
                 titles.add (title);
                 std::atomic<bool> cancel { cancelFirst };
+                std::thread canceller;
+                if (cancelAfterMs >= 0)
+                    canceller = std::thread ([this, &cancel] { juce::Thread::sleep (cancelAfterMs); cancel = true; });
                 WorkControl control { cancel, [] (const juce::String&) {}, [] (double) {} };
-                return work (control);
+                const bool done = work (control);
+                if (canceller.joinable())
+                    canceller.join();
+                return done;
             };
         }
     };
@@ -176,8 +185,103 @@ TEST_F (SongUpload, PublishingTwiceLeavesEachSongOnceAndAnEmptyTestList)
     EXPECT_EQ (bucket.readText (RemoteSongList::testListFilename), "[]");
     EXPECT_EQ (songs.getChildFile (RemoteSongList::testListFilename).loadFileAsString(), "[]");
 
+    prompts.alerts.clear();
     EXPECT_EQ (service().publishNewSongs(), SongUploadService::Outcome::nothingToUpload);
     EXPECT_EQ (bucket.readText (RemoteSongList::liveListFilename), live);
+    EXPECT_EQ (bucket.readText (RemoteSongList::testListFilename), "[]");
+    EXPECT_EQ (prompts.alertTitles(), juce::StringArray ({ "There are no new songs to publish" }));
+}
+
+TEST_F (SongUpload, OnAFullDiskNoListReachesTheBucketAndTheFailureIsSaid)
+{
+    FullDisk disk (songs);
+    if (! disk.isMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    importedMovie();
+    ASSERT_TRUE (bucket.putText (RemoteSongList::testListFilename, listOf ({ entry ("sqzm0151_0301", "Waiting") })));
+    const auto liveBefore = bucket.readText (RemoteSongList::liveListFilename);
+    const auto testBefore = bucket.readText (RemoteSongList::testListFilename);
+    disk.fill();
+
+    const std::pair<const char*, std::function<SongUploadService::Outcome()>> cases[] = {
+        { "publish", [this] { return service().publishNewSongs(); } },
+        { "remove", [this] { return service().removeFromSongList ("sqzm0089_0301"); } },
+        { "upload", [this] { return uploadImported(); } },
+    };
+    for (auto& [name, run] : cases)
+    {
+        prompts.alerts.clear();
+        EXPECT_EQ (run(), SongUploadService::Outcome::failed) << name;
+        EXPECT_EQ (prompts.alertTitles(), juce::StringArray ({ "Song was not uploaded" })) << name;
+        EXPECT_EQ (bucket.readText (RemoteSongList::liveListFilename), liveBefore) << name;
+        EXPECT_EQ (bucket.readText (RemoteSongList::testListFilename), testBefore) << name;
+        EXPECT_FALSE (bucket.read (songId + ".qzm").has_value()) << name;
+    }
+    EXPECT_TRUE (songs.findChildFiles (juce::File::findFiles, false, "tmp*").isEmpty());
+}
+
+TEST_F (SongUpload, PublishingKeepsEveryLiveSongAndTheTestEntryWins)
+{
+    ASSERT_TRUE (bucket.putText (RemoteSongList::testListFilename, listOf ({ entry ("sqzm0089_0301", "Remastered") })));
+    ASSERT_EQ (service().publishNewSongs(), SongUploadService::Outcome::uploaded);
+
+    const auto live = bucket.readText (RemoteSongList::liveListFilename);
+    EXPECT_EQ (songIdsIn (live), idList ({ songId, "sqzm0089_0301" }));
+    EXPECT_TRUE (live.contains ("Remastered"));
+    EXPECT_FALSE (live.contains ("Old Song"));
+}
+
+TEST_F (SongUpload, AMovieOfUncompressedStemsIsUploadedWithItsSong)
+{
+    // Import options 1 and 2 make a ".mov" movie named after the title, with the "_0101" format code.
+    const juce::String movId { "sqzm0152_0101" }, movName { "blue_night_sqzm0152_0101.mov" };
+    const auto movie = songs.getChildFile (movName);
+    ASSERT_TRUE (movie.replaceWithText ("movie bytes"));
+    const auto text = "songlib.mixes.push({\n'mix': 'Blue Night',\n'url':\"songs/" + movName + "\",\n'songId': '" + movId + "',\n});\n";
+
+    bool pending = true;
+    auto songEntry = entry (movId, "Blue Night");
+    songEntry.getDynamicObject()->setProperty ("url", "songs/" + movName);
+    ASSERT_EQ (service().uploadImportedSong (pending, movId, text, songEntry), SongUploadService::Outcome::uploaded)
+        << (prompts.alerts.empty() ? juce::String() : prompts.alerts[0].text);
+    EXPECT_EQ (bucket.readText (movName), "movie bytes");
+    EXPECT_EQ (bucket.readText ("song_" + movId + ".js"), text);
+    EXPECT_TRUE (songIdsIn (bucket.readText (RemoteSongList::liveListFilename)).contains (movId));
+}
+
+TEST_F (SongUpload, TheImportsCheckFindsTheSongByItsBareIdInEveryFormat)
+{
+    ASSERT_TRUE (bucket.putText ("song_" + songId + ".js", metadataText (songId, "Stale Copy")));
+    prompts.answerOk = false;
+    const std::pair<const char*, bool> cases[] = { { "sqzm0150", false }, { "sqzm0150_0301", false },
+                                                   { "sqzm0777", true }, { "sqzm0150_0101", true } };
+    for (auto& [id, free] : cases)
+    {
+        prompts.questions.clear();
+        EXPECT_EQ (service().confirmSongIdIsFree (id), free) << id;
+        EXPECT_EQ (prompts.questions.size(), free ? 0 : 1) << id;
+    }
+}
+
+TEST_F (SongUpload, CancelEndsAHangingToolAndItsHelpersAtOnce)
+{
+    // A tool whose helper hangs holding the tool's output open, as a stuck connection would.
+    const auto tool = bucket.folder().getChildFile ("hanging-tool");
+    tool.replaceWithText ("#!/bin/sh\nsleep 1000 &\nwait\n", false, false, "\n");
+    tool.setExecutePermission (true);
+    auto settings = bucket.toolSettings (600000);
+    settings.toolPath = tool.getFullPathName();
+    importedMovie();
+    remoteSongListState().gSelectedSongListPath = RemoteSongList::testSongListPath();
+    direct.cancelAfterMs = 300;
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    bool pending = true;
+    EXPECT_EQ (SongUploadService (prompts, S3UploadTool (settings), direct.runner())
+                   .uploadImportedSong (pending, songId, metadataText (songId, "New Song"), entry (songId, "New Song")),
+               SongUploadService::Outcome::cancelled);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 300 + 2000.0);
+    EXPECT_EQ (prompts.alertTitles(), juce::StringArray ({ "Song was not uploaded" }));
     EXPECT_EQ (bucket.readText (RemoteSongList::testListFilename), "[]");
 }
 
@@ -261,7 +365,13 @@ TEST_F (SongUpload, TheSecretReachesNoLogJournalSettingsOrArgument)
     SongJournal::instance().close();
     PlayerLog::shutdown();
 
-    EXPECT_TRUE (songs.getChildFile ("songjournal.txt").loadFileAsString().contains ("file uploaded: "));
+    const auto journal = songs.getChildFile ("songjournal.txt").loadFileAsString();
+    const auto command = [this] (const juce::String& file)
+    {
+        return "put qvtest " + songs.getChildFile (file).getFullPathName() + " /key:**** /secret:**** /acl:public-read /nogui";
+    };
+    EXPECT_TRUE (journal.contains (" cmd1=" + command (songId + ".qzm") + ", cmd2=" + command ("song_" + songId + ".js")
+                                   + ", cmd3=" + command (RemoteSongList::liveListFilename) + "\n")) << journal;
     for (auto& file : home.path().findChildFiles (juce::File::findFiles, true))
         EXPECT_FALSE (file.loadFileAsString().contains (bucket.secret())) << file.getFullPathName();
     for (auto& alert : prompts.alerts)
