@@ -30,7 +30,7 @@
 #include "player/PlayerController.h"
 #include "player/QuickTimeWindowWithFileBrowser3.h"
 #include "player/SectionGridComponent.h"
-#include "ui/ClosedWindowRepainter.h"
+#include "ui/DesktopWindowWatcher.h"
 #include "ui/CustomLookAndFeel.h"
 #include "ui/SpringLoadedMenuButton.h"
 
@@ -244,7 +244,7 @@ private:
 
     ButtonDispatcher dispatcher;
     bool plainBackground = false;   ///< the time calculator's state: background only
-    ClosedWindowRepainter closedWindowRepainter;
+    DesktopWindowWatcher desktopWindowWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

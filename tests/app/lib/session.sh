@@ -141,8 +141,15 @@ design_to_window() {   # x y
     echo $(( border + $1 * (w - 2 * border) / 1160 )) $(( top + $2 * (h - border - top) / 770 ))
 }
 
-# A hand moves to a place and then presses: the pointer arrives before the click does.
-point_and_click() {   # xdotool mousemove arguments
+# A hand moves to a place and then presses: the pointer travels there, crossing what lies on the
+# way, and arrives before the click does.
+point_and_click() {   # [--window W] x y
+    local target=("$@") n=$#
+    local x=${target[n-2]} y=${target[n-1]}
+    for step in 24 12 4; do
+        xdotool mousemove "${target[@]:0:n-2}" $(( x - step )) $(( y - step ))
+        sleep 0.03
+    done
     xdotool mousemove "$@"
     sleep 0.15
     xdotool click 1
