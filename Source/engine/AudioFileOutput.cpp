@@ -1,7 +1,25 @@
-#include "WavFileOutput.h"
+#include "AudioFileOutput.h"
 #include "base/AtomicFile.h"
+#include "base/CheckedFileStream.h"
 
-WavFileOutput::WavFileOutput (const juce::File& t, double sampleRate, int numChannels)
+namespace
+{
+    const juce::String temporaryPrefix (".tmprender_");
+
+    std::unique_ptr<juce::AudioFormat> formatFor (AudioFileOutput::Encoding encoding)
+    {
+        if (encoding == AudioFileOutput::Encoding::flac24)
+            return std::make_unique<juce::FlacAudioFormat>();
+        return std::make_unique<juce::WavAudioFormat>();
+    }
+
+    int bitsFor (AudioFileOutput::Encoding encoding)
+    {
+        return encoding == AudioFileOutput::Encoding::flac24 ? 24 : 32;
+    }
+}
+
+AudioFileOutput::AudioFileOutput (const juce::File& t, double sampleRate, int numChannels, Encoding encoding)
     : target (t), temporary (t, temporaryFileFor (t))
 {
     if (! target.getParentDirectory().isDirectory())
@@ -10,72 +28,64 @@ WavFileOutput::WavFileOutput (const juce::File& t, double sampleRate, int numCha
         return;
     }
 
-    pendingStream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-    if (! pendingStream->openedOk())
+    auto stream = std::make_unique<CheckedFileStream> (temporary.getFile(), streamStatus);
+    if (! stream->openedOk())
     {
         openError = failure ("cannot create a file in \"" + target.getParentDirectory().getFullPathName() + "\"");
         return;
     }
 
-    stream = pendingStream.get();
-    juce::WavAudioFormat wav;
-    writer.reset (wav.createWriterFor (stream, sampleRate, (unsigned) numChannels, 32, {}, 0));
+    const auto format = formatFor (encoding);
+    writer.reset (format->createWriterFor (stream.get(), sampleRate, (unsigned) numChannels, bitsFor (encoding), {}, 0));
     if (writer == nullptr)
     {
-        openError = "cannot write a WAV file of " + juce::String (numChannels) + " channels at " + juce::String (sampleRate) + " Hz";
-        stream = nullptr;
+        openError = "cannot write a " + format->getFormatName() + " file of " + juce::String (numChannels)
+                  + " channels at " + juce::String (sampleRate) + " Hz";
         return;
     }
-    pendingStream.release();
+    stream.release();   // the writer owns it now
 }
 
-namespace
-{
-    const juce::String temporaryPrefix (".tmprender_");
-}
-
-juce::File WavFileOutput::temporaryFileFor (const juce::File& target)
+juce::File AudioFileOutput::temporaryFileFor (const juce::File& target)
 {
     return AtomicFile::temporaryFor (target, temporaryPrefix);
 }
 
-int WavFileOutput::deleteLeftoverTemporaries (const juce::File& folder)
+int AudioFileOutput::deleteLeftoverTemporaries (const juce::File& folder)
 {
     return AtomicFile::deleteLeftovers (folder, temporaryPrefix);
 }
 
-WavFileOutput::~WavFileOutput()
+AudioFileOutput::~AudioFileOutput()
 {
     writer.reset();   // closes the temporary file, which the TemporaryFile then deletes unless committed
 }
 
-juce::String WavFileOutput::failure (const juce::String& what) const
+juce::String AudioFileOutput::failure (const juce::String& what) const
 {
-    const auto reason = stream != nullptr ? stream->getStatus().getErrorMessage()
-                        : pendingStream != nullptr ? pendingStream->getStatus().getErrorMessage() : juce::String();
-    return what + (reason.isNotEmpty() ? ": " + reason : juce::String());
+    return streamStatus.failed() ? what + ": " + streamStatus.getErrorMessage() : what;
 }
 
-bool WavFileOutput::openedOk (juce::String& error) const
+bool AudioFileOutput::openedOk (juce::String& error) const
 {
     error = openError;
     return openError.isEmpty();
 }
 
-bool WavFileOutput::write (const float* const* channels, int numSamples, juce::String& error)
+bool AudioFileOutput::write (const float* const* channels, int numSamples, juce::String& error)
 {
     if (writer == nullptr)
     {
         error = openError;
         return false;
     }
-    if (writer->writeFromFloatArrays (channels, (int) writer->getNumChannels(), numSamples) && stream->getStatus().wasOk())
+    if (writer->writeFromFloatArrays (channels, (int) writer->getNumChannels(), numSamples) && streamStatus.wasOk())
         return true;
     error = failure ("cannot write \"" + target.getFullPathName() + "\"");
     return false;
 }
 
-bool WavFileOutput::commit (juce::String& error)
+bool AudioFileOutput::commit (juce::String& error)
 {
     if (writer == nullptr)
     {
@@ -83,16 +93,12 @@ bool WavFileOutput::commit (juce::String& error)
         return false;
     }
 
-    // The header is completed when the writer goes; a failure there shows in the flush before it.
-    const bool flushed = writer->flush() && stream->getStatus().wasOk();
-    if (! flushed)
+    writer.reset();   // writes the last frames and the final header, and closes the file
+    if (streamStatus.failed())
     {
         error = failure ("cannot write \"" + target.getFullPathName() + "\"");
         return false;
     }
-    writer.reset();   // writes the final header and closes the file
-    stream = nullptr;
-
     if (! AtomicFile::syncToDisk (temporary.getFile()))
     {
         error = "cannot write \"" + target.getFullPathName() + "\" to the disk";
