@@ -33,15 +33,10 @@ namespace StartupFiles
         if (file.existsAsFile())
             return file.getFullPathName();
 
-        // Copied in blocks, as a large settings container would be.
-        juce::MemoryInputStream source (QvBinaryData::importAAC_atoms, (size_t) QvBinaryData::importAAC_atomsSize, false);
-        juce::FileOutputStream out (file);
-        if (out.openedOk())
-        {
-            char block[8192];
-            for (int n; (n = source.read (block, sizeof (block))) > 0;)
-                out.write (block, (size_t) n);
-        }
+        // Whole or not at all: a cut container would be taken as the settings at every later start.
+        const auto written = AtomicFile::replaceWithData (file, QvBinaryData::importAAC_atoms, (size_t) QvBinaryData::importAAC_atomsSize);
+        if (written.failed())
+            plog (written.getErrorMessage());
         return {};
     }
 
@@ -83,6 +78,8 @@ namespace StartupFiles
         int deleted = 0;
         for (auto& f : songsFolder.findChildFiles (juce::File::findFiles, false, "tmp*.tmp"))
         {
+            if (! AtomicFile::isLeftover (f))
+                continue;   // a qzm build into the songs folder is writing it now
             plog ("deleting temporary file " + f.getFullPathName());
             if (f.deleteFile())
                 ++deleted;

@@ -18,7 +18,8 @@ namespace StartupFiles
     /** A marker file's text without leading spaces and tabs or trailing white space. */
     juce::String cleanedMarkerText (const juce::File& markerFile);
 
-    /** Deletes every "tmp*.tmp" directly in the songs folder (not in sub-folders). */
+    /** Deletes every "tmp*.tmp" directly in the songs folder (not in sub-folders) whose
+        writer is gone (AtomicFile::isLeftover). */
     int deleteTemporaryFiles (const juce::File& songsFolder);
 
     /** Deletes what saves killed half-way left beside the settings file and in the documents

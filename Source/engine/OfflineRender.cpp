@@ -1,5 +1,5 @@
 #include "OfflineRender.h"
-#include "WavFileOutput.h"
+#include "AudioFileOutput.h"
 
 namespace OfflineRender
 {
@@ -97,7 +97,7 @@ namespace OfflineRender
     bool renderToWav (std::shared_ptr<const MediaSource> media, const RenderRequest& request,
                       const juce::File& file, juce::String& error, const Progress& progress)
     {
-        WavFileOutput output (file, media->getSampleRate(), outputChannelsFor (request));
+        AudioFileOutput output (file, media->getSampleRate(), outputChannelsFor (request));
         if (! output.openedOk (error))
             return false;
 
@@ -120,7 +120,7 @@ namespace OfflineRender
 
     bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file, juce::String& error)
     {
-        WavFileOutput output (file, sampleRate, audio.getNumChannels());
+        AudioFileOutput output (file, sampleRate, audio.getNumChannels());
         return output.openedOk (error)
             && output.write (audio.getArrayOfReadPointers(), audio.getNumSamples(), error)
             && output.commit (error);

@@ -11,6 +11,20 @@ namespace
         auto scaled = (int) std::lrint (sample * 32768.0f);
         return (int16_t) juce::jlimit (-32768, 32767, scaled);
     }
+
+    /** A layout of full-range channels only. The default layouts of 3, 6, 7 and 8 channels
+        hold an LFE channel, which the AAC encoder cuts to the lowest bands: a stem's third
+        or fourth channel would lose everything above a hundred hertz or so. The encoder has
+        no use for a layout without positions, so each count gets a named one without LFE. */
+    AVChannelLayout fullRangeLayout (int numChannels)
+    {
+        static constexpr uint64_t masks[] { AV_CH_LAYOUT_MONO, AV_CH_LAYOUT_STEREO, AV_CH_LAYOUT_SURROUND, AV_CH_LAYOUT_4POINT0,
+                                            AV_CH_LAYOUT_5POINT0, AV_CH_LAYOUT_6POINT0, AV_CH_LAYOUT_7POINT0, AV_CH_LAYOUT_OCTAGONAL };
+        jassert (numChannels >= 1 && numChannels <= (int) std::size (masks));
+        AVChannelLayout layout {};
+        av_channel_layout_from_mask (&layout, masks[numChannels - 1]);
+        return layout;
+    }
 }
 
 TrackEncoder::TrackEncoder (SongCodec kind, int channels, int rate)
@@ -46,7 +60,7 @@ bool TrackEncoder::openAac (juce::String& error)
     aac.reset (avcodec_alloc_context3 (codec));
     aac->sample_fmt = AV_SAMPLE_FMT_FLTP;
     aac->sample_rate = sampleRate;
-    av_channel_layout_default (&aac->ch_layout, numChannels);
+    aac->ch_layout = fullRangeLayout (numChannels);
     aac->bit_rate = (int64_t) aacBitRatePerChannel * numChannels;
     aac->time_base = getTimeBase();
     aac->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;   // the movie keeps the decoder config in the track header
@@ -87,7 +101,8 @@ bool TrackEncoder::describeStream (AVStream& stream) const
     p.codec_type = AVMEDIA_TYPE_AUDIO;
     p.codec_id = AV_CODEC_ID_PCM_S16LE;
     p.format = AV_SAMPLE_FMT_S16;
-    av_channel_layout_default (&p.ch_layout, numChannels);
+    av_channel_layout_uninit (&p.ch_layout);
+    p.ch_layout = fullRangeLayout (numChannels);
     p.sample_rate = sampleRate;
     p.bits_per_coded_sample = 16;
     p.block_align = 2 * numChannels;

@@ -1,4 +1,5 @@
 #include "ImportFolder.h"
+#include "base/FolderWalk.h"
 #include <cmath>
 
 namespace ImportFolder
@@ -23,7 +24,7 @@ namespace ImportFolder
 
     juce::File findMarkerFile (const juce::File& folder)
     {
-        auto files = folder.findChildFiles (juce::File::findFiles, true, "*.mid");
+        auto files = FolderWalk::findFiles (folder, "*.mid");
         files.sort();
         return files.isEmpty() ? juce::File() : files.getFirst();
     }

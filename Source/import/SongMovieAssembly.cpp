@@ -1,5 +1,6 @@
 #include "SongMovieAssembly.h"
 #include "StemFileOrder.h"
+#include "base/FolderWalk.h"
 #include "base/PlayerLog.h"
 #include "engine/MovieFile.h"
 #include "engine/MovieTrackSource.h"
@@ -72,12 +73,9 @@ juce::StringArray createFolderList (const juce::File& wavFolder, int songType)
         return paths;
     }
 
-    for (const auto& entry : juce::RangedDirectoryIterator (wavFolder, true, "*", juce::File::findFiles))
-    {
-        auto file = entry.getFile();
+    for (const auto& file : FolderWalk::findFiles (wavFolder))
         if (file.hasFileExtension ("wav") && ! file.getFileName().startsWith ("._"))
             paths.add (file.getFullPathName());
-    }
 
     paths.sort (false);   // a fixed order for names that stem order ranks equal
     sortStemFiles (paths);

@@ -11,7 +11,8 @@ struct SongAssemblyOptions
     juce::String* failureReason = nullptr;   ///< when set, receives why a build failed
 };
 
-/** Full paths of the "*.wav" files under a folder, sub-folders included, names
+/** Full paths of the "*.wav" files under a folder, sub-folders included, each file once
+    (links into loops are not followed: FolderWalk), names
     starting with "._" skipped, in stem order (sortStemFiles). Empty when the
     folder is missing. The song type is only logged. */
 juce::StringArray createFolderList (const juce::File& wavFolder, int songType = 0);

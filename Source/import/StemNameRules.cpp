@@ -39,16 +39,13 @@ namespace StemNameRules
             return entries;
         }
 
-        /** The leading word (up to the first space), or empty when the name has no space. */
-        juce::String leadingWord (const juce::String& name)
+        /** A track number goes with the space after it; the name is looked at alone, so one
+            numbered stem among plain ones loses its number too. */
+        juce::String withoutTrackNumber (const juce::String& name)
         {
-            const int space = name.indexOfChar (' ');
-            return space > 0 ? name.substring (0, space) : juce::String();
-        }
-
-        bool isAllDigits (const juce::String& word)
-        {
-            return word.isNotEmpty() && word.containsOnly ("0123456789");
+            if (! juce::CharacterFunctions::isDigit (name[0]) || ! name.containsChar (' '))
+                return name;
+            return name.fromFirstOccurrenceOf (" ", false, false);
         }
 
         juce::String cutAtNumberedUnderscore (const juce::String& name)
@@ -124,22 +121,10 @@ namespace StemNameRules
         return names[0].substring (0, common);
     }
 
-    bool allNamesNumbered (const juce::StringArray& names)
-    {
-        if (names.isEmpty())
-            return false;
-        for (auto& n : names)
-            if (! isAllDigits (leadingWord (n)))
-                return false;
-        return true;
-    }
-
-    juce::String cleanName (const juce::String& name, const juce::String& sharedPrefix, bool dropLeadingNumber)
+    juce::String cleanName (const juce::String& name, const juce::String& sharedPrefix)
     {
         auto clean = name.startsWith (sharedPrefix) ? name.substring (sharedPrefix.length()) : name;
-        if (dropLeadingNumber && isAllDigits (leadingWord (clean)))
-            clean = clean.fromFirstOccurrenceOf (" ", false, false);
-        clean = cutAtNumberedUnderscore (clean.trim()).trim();
+        clean = cutAtNumberedUnderscore (withoutTrackNumber (clean).trim()).trim();
         return clean.isNotEmpty() ? clean : name;
     }
 
@@ -150,13 +135,8 @@ namespace StemNameRules
             names.add (r.name);
 
         const auto prefix = sharedWordPrefix (names);
-        juce::StringArray withoutPrefix;
-        for (auto& n : names)
-            withoutPrefix.add (n.substring (prefix.length()));
-        const bool numbered = allNamesNumbered (withoutPrefix);
-
         for (auto& r : table.rows)
-            r.newname = cleanName (r.name, prefix, numbered);
+            r.newname = cleanName (r.name, prefix);
     }
 
     void orderStems (StemTable& table, const std::vector<StemPosition>& list)

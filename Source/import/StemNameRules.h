@@ -26,15 +26,11 @@ namespace StemNameRules
     /** Reads "grouplist.csv" (lines of group, position) and logs it. */
     std::vector<GroupPosition> readGroupList (const juce::File& file);
 
-    /** The stem name for a file name: sharedPrefix (see sharedWordPrefix) is removed, then
-        the leading word when dropLeadingNumber is set and it is all digits, then "_" and what
-        follows when a digit follows it (a trailing "_" goes). Never empty: a name the rules
-        would empty stays whole. */
-    juce::String cleanName (const juce::String& name, const juce::String& sharedPrefix, bool dropLeadingNumber);
-
-    /** Every name starts with an all-digit word (the stems are numbered tracks), so the
-        numbers can go without cutting a name like "808 Kick" in a folder of plain names. */
-    bool allNamesNumbered (const juce::StringArray& names);
+    /** The stem name for a file name: sharedPrefix (see sharedWordPrefix) is removed, then,
+        when the name starts with a digit, its first word and the space after it (a name
+        without a space keeps its digits), then "_" and what follows when a digit follows it
+        (a trailing "_" goes). Never empty: a name the rules would empty stays whole. */
+    juce::String cleanName (const juce::String& name, const juce::String& sharedPrefix);
 
     /** The longest prefix of whole words (each ending at " ", "_" or "-") that every name
         starts with, when there are two names or more; empty otherwise. */

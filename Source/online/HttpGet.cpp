@@ -118,8 +118,8 @@ namespace HttpGet
             if (n == 0 && in.isExhausted())
                 break;
         }
-        out.flush();
-        return out.getStatus().wasOk() && arrivedWhole (in, copied);
+        out.flush();   // its last short write shows only in the file's size
+        return out.getStatus().wasOk() && file.getSize() == copied && arrivedWhole (in, copied);
     }
 
     juce::File temporaryFileFor (const juce::File& target)

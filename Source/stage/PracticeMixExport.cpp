@@ -1,4 +1,5 @@
 #include "PracticeMixExport.h"
+#include "engine/AudioFileOutput.h"
 #include "engine/EngineMovie.h"
 
 PracticeMixOptions PracticeMixOptions::fromMovie (const EngineMovie& movie, double rate, double pitchCents)
@@ -43,33 +44,6 @@ void PracticeMixExport::setUpPlayer (MoviePlayer& player) const
     player.start();
 }
 
-std::unique_ptr<juce::AudioFormatWriter> PracticeMixExport::createWriter (const juce::File& file, juce::String& error) const
-{
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    if (! stream->openedOk())
-    {
-        error = "cannot write " + file.getFullPathName();
-        return nullptr;
-    }
-    std::unique_ptr<juce::AudioFormat> format;
-    int bits = 24;
-    if (options.format == PracticeMixOptions::Format::flac)
-        format = std::make_unique<juce::FlacAudioFormat>();
-    else
-    {
-        format = std::make_unique<juce::WavAudioFormat>();
-        bits = 32;
-    }
-    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), media->getSampleRate(), 2, bits, {}, 0));
-    if (writer == nullptr)
-    {
-        error = "cannot create a " + format->getFormatName() + " writer";
-        return nullptr;
-    }
-    stream.release();   // the writer owns it now
-    return writer;
-}
-
 bool PracticeMixExport::writeTo (const juce::File& target, const Progress& progress, juce::String& error)
 {
     if (! target.getParentDirectory().createDirectory())
@@ -77,37 +51,32 @@ bool PracticeMixExport::writeTo (const juce::File& target, const Progress& progr
         error = "cannot create the folder " + target.getParentDirectory().getFullPathName();
         return false;
     }
-    juce::TemporaryFile temp (target);   // deletes its file unless it replaced the target
-    {
-        auto writer = createWriter (temp.getFile(), error);
-        if (writer == nullptr)
-            return false;
+    AudioFileOutput::deleteLeftoverTemporaries (target.getParentDirectory());   // of exports that were killed
 
-        MoviePlayer player (media, MoviePlayer::Mode::offline);
-        setUpPlayer (player);
-        juce::AudioBuffer<float> block (2, blockSize);
-        for (juce::int64 done = 0; done < totalSamples;)
-        {
-            if (progress != nullptr && ! progress ((double) done / (double) totalSamples))
-            {
-                error = "cancelled";
-                return false;
-            }
-            const int n = (int) juce::jmin ((juce::int64) blockSize, totalSamples - done);
-            player.render (block.getWritePointer (0), block.getWritePointer (1), n);
-            if (! writer->writeFromFloatArrays (block.getArrayOfReadPointers(), 2, n))
-            {
-                error = "cannot write " + target.getFullPathName() + " (disk full?)";
-                return false;
-            }
-            done += n;
-        }
-    }   // the writer finishes the file before it is moved
-    if (! temp.overwriteTargetFileWithTemporary())
-    {
-        error = "cannot move the export to " + target.getFullPathName();
+    const auto encoding = options.format == PracticeMixOptions::Format::flac ? AudioFileOutput::Encoding::flac24
+                                                                             : AudioFileOutput::Encoding::wavFloat32;
+    AudioFileOutput output (target, media->getSampleRate(), 2, encoding);   // the target changes only on commit
+    if (! output.openedOk (error))
         return false;
+
+    MoviePlayer player (media, MoviePlayer::Mode::offline);
+    setUpPlayer (player);
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (juce::int64 done = 0; done < totalSamples;)
+    {
+        if (progress != nullptr && ! progress ((double) done / (double) totalSamples))
+        {
+            error = "cancelled";
+            return false;
+        }
+        const int n = (int) juce::jmin ((juce::int64) blockSize, totalSamples - done);
+        player.render (block.getWritePointer (0), block.getWritePointer (1), n);
+        if (! output.write (block.getArrayOfReadPointers(), n, error))
+            return false;
+        done += n;
     }
+    if (! output.commit (error))
+        return false;
     if (progress != nullptr)
         progress (1.0);
     return true;

@@ -26,8 +26,9 @@ struct PracticeMixOptions
 
 /** Renders a song with a practice mix to a WAV (32-bit float, the samples of `qzm render`)
     or FLAC (24-bit) file, block by block, so memory does not grow with the song.
-    The file appears under its name only when complete; a cancelled or failed export
-    leaves nothing behind. Any thread; one export per object. */
+    The file appears under its name only when complete and written whole; a cancelled or
+    failed export (a full disk) leaves an earlier file of that name as it was, and nothing
+    else behind. Any thread; one export per object. */
 class PracticeMixExport
 {
 public:
@@ -36,7 +37,8 @@ public:
     /** Called between blocks with the fraction done; return false to cancel. */
     using Progress = std::function<bool (double fraction)>;
 
-    /** Writes the file; false with a reason when cancelled or failed. */
+    /** Writes the file; false with a reason when cancelled or failed. Cleans up what killed
+        exports left in the target's folder first. */
     bool writeTo (const juce::File& target, const Progress& progress, juce::String& error);
 
     /** Output length in samples: the chain's duration at the tempo. */
@@ -50,7 +52,6 @@ public:
     static constexpr int blockSize = 4096;   // the block of OfflineRender::render, so both agree sample for sample
 
 private:
-    std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& file, juce::String& error) const;
     void setUpPlayer (MoviePlayer& player) const;
 
     std::shared_ptr<const MediaSource> media;

@@ -7,6 +7,8 @@
 #include "base/SongJournal.h"
 #include "app/StartupFiles.h"
 #include "ui/SkinColours.h"
+#include "engine/SongBuilder.h"
+#include "support/ChildProcessRun.h"
 #include "support/TestHome.h"
 
 namespace
@@ -97,6 +99,22 @@ TEST_F (StartupFilesTest, TemporaryFilesAreDeletedOnlyAtTheTopOfTheSongsFolder)
     EXPECT_FALSE (top.exists());
     EXPECT_TRUE (nested.exists());
     EXPECT_TRUE (other.exists());
+}
+
+TEST_F (StartupFilesTest, TheTemporaryOfABuildStillRunningIsKept)
+{
+    const auto folder = AppFolders::getSongsFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto song = folder.getChildFile ("sqzm0001_0301.qzm");
+    ChildProcessRun::Lingering build ([song] { SongBuilder::temporaryFileFor (song).replaceWithText ("half a song"); });
+    folder.getChildFile ("tmp_x.tmp").replaceWithText ("left by a killed download");
+
+    EXPECT_EQ (StartupFiles::deleteTemporaryFiles (folder), 1);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "tmpsong_*.tmp"), 1);
+
+    build.end();
+    EXPECT_EQ (StartupFiles::deleteTemporaryFiles (folder), 1);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "tmp*"), 0);
 }
 
 TEST (MainWindowRules, InitialSizeKeepsTheDesignProportion)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include "engine/OfflineRender.h"
 #include <juce_audio_formats/juce_audio_formats.h>
+#include "support/FullDiskCheck.h"
 #include "support/SyntheticSong.h"
+#include "../engine/StemFixtures.h"
 
 namespace
 {
@@ -183,4 +185,24 @@ TEST (OfflineRender, ACancelledWavRenderLeavesThePreviousFile)
     EXPECT_EQ (wav.getFile().loadFileAsString(), "previous");
     EXPECT_EQ (wav.getFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles,
                                                                          "." + wav.getFile().getFileNameWithoutExtension() + "*"), 0);
+}
+
+TEST (OfflineRender, AFullDiskFailsAWavRenderAndKeepsThePreviousFile)
+{
+    auto song = SyntheticSong::noiseSong (2, 2.0);
+    StemFixtures::TempFolder folder, elsewhere;
+    RenderRequest r;
+    r.ranges = { { 0.0, 0.95 } };   // a short last block, written out when the file closes
+    const auto target = folder.child ("mix.wav");
+    juce::String error;
+    ASSERT_TRUE (OfflineRender::renderToWav (song, r, target, error)) << error;
+
+    r.volume = 0.5f;
+    const auto measured = elsewhere.child ("mix.wav");
+    ASSERT_TRUE (OfflineRender::renderToWav (song, r, measured, error)) << error;
+
+    expectFullDiskLeavesTheEarlierFile (target, measured.getSize(), [&] (juce::String& e)
+    {
+        return OfflineRender::renderToWav (song, r, target, e);
+    });
 }

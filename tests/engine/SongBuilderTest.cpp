@@ -107,6 +107,37 @@ TEST (SongBuilder, AacSongMatchesTheStemsAtTheRightTime)
     EXPECT_GT (errorDb (stem, shifted, 0, stem.getNumSamples() - 1), errorDb (stem, decoded) + 20.0);
 }
 
+TEST (SongBuilder, EveryChannelOfAnAacStemKeepsItsOwnTone)
+{
+    // A stem of up to eight channels (a multitrack bounce, a surround mix) is heard channel by
+    // channel: none may be taken for a low-frequency effects channel and cut to its lowest bands.
+    const int length = 60000, fade = 2048;
+    for (int channels = 1; channels <= 8; ++channels)
+    {
+        SCOPED_TRACE (juce::String (channels) + " channels");
+        TempFolder folder;
+        auto stem = makeSignal (channels, length, [] (int ch, int i)
+        {
+            const auto gain = juce::jmin (1.0, juce::jmin (i, length - 1 - i) / (double) fade);
+            return (float) (0.4 * gain * std::sin (2 * juce::MathConstants<double>::pi * (1000.0 + 170.0 * ch) * i / rate));
+        });
+        auto movie = openSong (buildSong (folder, { stem }, SongCodec::aac));
+        ASSERT_NE (movie, nullptr);
+        EXPECT_EQ (movie->getInfo().tracks[0].numChannels, channels);
+
+        auto decoded = decodeTrack (*movie, 1);
+        ASSERT_EQ (decoded.getNumChannels(), channels);
+        ASSERT_EQ (decoded.getNumSamples(), length);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            juce::AudioBuffer<float> expected (1, length), got (1, length);
+            expected.copyFrom (0, 0, stem, ch, 0, length);
+            got.copyFrom (0, 0, decoded, ch, 0, length);
+            EXPECT_LT (errorDb (expected, got), -30.0) << "channel " << ch + 1;
+        }
+    }
+}
+
 TEST (SongBuilder, EveryTrackIsEnabledInItsOwnAlternateGroupAndNamed)
 {
     TempFolder folder;

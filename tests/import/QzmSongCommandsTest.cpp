@@ -1,6 +1,7 @@
 #include "../engine/StemFixtures.h"
 #include "engine/MovieFile.h"
-#include "engine/WavFileOutput.h"
+#include "engine/AudioFileOutput.h"
+#include "support/ChildProcessRun.h"
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <unistd.h>
@@ -146,9 +147,14 @@ TEST_F (QzmSongCommands, RenderCleansTheHiddenTemporaryOfAKilledRender)
     ASSERT_EQ (runQzm ({ "build", stems.getFullPathName(), song.getFullPathName(), "--pcm" }).exitCode, 0);
     auto out = folder.child ("renders");
     out.createDirectory();
-    const auto leftover = WavFileOutput::temporaryFileFor (out.getChildFile ("mix.wav"));
-    leftover.replaceWithText ("the first half of a killed render");
-    ASSERT_TRUE (leftover.getFileName().startsWithChar ('.')) << "the temporary is meant to be hidden";
+    ChildProcessRun::Lingering killedRender ([&out]
+    {
+        AudioFileOutput::temporaryFileFor (out.getChildFile ("mix.wav")).replaceWithText ("the first half of a killed render");
+    });
+    killedRender.end();
+    const auto leftovers = out.findChildFiles (juce::File::findFiles, false, ".tmprender_*");
+    ASSERT_EQ (leftovers.size(), 1);
+    const auto leftover = leftovers[0];
     out.getChildFile (".hidden-notes.tmp").replaceWithText ("somebody else's");
 
     ASSERT_EQ (runQzm ({ "render", song.getFullPathName(), out.getChildFile ("other.wav").getFullPathName() }).exitCode, 0);
@@ -270,4 +276,117 @@ TEST_F (QzmSongCommands, RenderFailuresSayWhyAndLeaveThePreviousFile)
     EXPECT_FALSE (folder.child ("converted.mov").exists());
     EXPECT_EQ (folder.path().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*.wav"), 1);
     EXPECT_EQ (folder.path().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "a temporary file was left behind";
+}
+
+TEST_F (QzmSongCommands, AnOutputThatIsAnInputOrAFolderIsRefused)
+{
+    auto song = folder.child ("song.mov");
+    ASSERT_EQ (runQzm ({ "build", stems.getFullPathName(), song.getFullPathName(), "--pcm" }).exitCode, 0);
+    auto emptyFolder = folder.child ("empty");
+    ASSERT_TRUE (emptyFolder.createDirectory());
+    auto songLink = folder.child ("link.mov");
+    ASSERT_TRUE (song.createSymbolicLink (songLink, true));
+    const auto stem = stems.getChildFile ("02 Bass.wav");
+
+    juce::MemoryBlock songBytes, stemBytes;
+    ASSERT_TRUE (song.loadFileAsData (songBytes));
+    ASSERT_TRUE (stem.loadFileAsData (stemBytes));
+
+    struct Case { juce::StringArray args; const char* says; };
+    const Case cases[] = {
+        { { "render", song.getFullPathName(), song.getFullPathName() }, "is the input" },
+        { { "render", song.getFullPathName(), songLink.getFullPathName() }, "is the input" },
+        { { "render", songLink.getFullPathName(), emptyFolder.getChildFile ("../song.mov").getFullPathName() }, "is the input" },
+        { { "render", song.getFullPathName(), emptyFolder.getFullPathName() }, "is a folder" },
+        { { "build", stems.getFullPathName(), stem.getFullPathName() }, "is the input" },
+        { { "build", stems.getFullPathName(), stems.getFullPathName() }, "is a folder" },
+        { { "build", stems.getFullPathName(), emptyFolder.getFullPathName() }, "is a folder" },
+        { { "to-wav", song.getFullPathName(), emptyFolder.getFullPathName() }, "is a folder" },
+    };
+    for (auto& c : cases)
+    {
+        auto run = runQzm (c.args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (run.exitCode, 1) << c.args.joinIntoString (" ");
+        EXPECT_TRUE (run.output.contains (c.says)) << c.args.joinIntoString (" ") << ": " << run.output;
+    }
+
+    juce::MemoryBlock songNow, stemNow;
+    ASSERT_TRUE (song.loadFileAsData (songNow));
+    ASSERT_TRUE (stem.loadFileAsData (stemNow));
+    EXPECT_TRUE (songNow == songBytes);
+    EXPECT_TRUE (stemNow == stemBytes);
+    EXPECT_TRUE (emptyFolder.isDirectory());
+    EXPECT_TRUE (songLink.isSymbolicLink());
+}
+
+TEST_F (QzmSongCommands, ARenderLeavesTheTemporaryOfARenderStillRunning)
+{
+    auto song = folder.child ("song.mov");
+    ASSERT_EQ (runQzm ({ "build", stems.getFullPathName(), song.getFullPathName(), "--pcm" }).exitCode, 0);
+    auto out = folder.child ("renders");
+    ASSERT_TRUE (out.createDirectory());
+    ChildProcessRun::Lingering running ([&out]
+    {
+        AudioFileOutput::temporaryFileFor (out.getChildFile ("first.wav")).replaceWithText ("the first render, under way");
+    });
+
+    ASSERT_EQ (runQzm ({ "render", song.getFullPathName(), out.getChildFile ("second.wav").getFullPathName() }).exitCode, 0);
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles, ".tmprender_*"), 1);
+
+    running.end();
+    ASSERT_EQ (runQzm ({ "render", song.getFullPathName(), out.getChildFile ("second.wav").getFullPathName() }).exitCode, 0);
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles, ".tmprender_*"), 0);
+}
+
+TEST_F (QzmSongCommands, TwoBuildsIntoOneFolderAtOnceBothFinish)
+{
+    // The first build is long enough to be writing while the second starts and cleans the folder.
+    auto longStems = folder.child ("long stems");
+    for (int i = 1; i <= 3; ++i)
+        writeWav (longStems.getChildFile (juce::String (i) + " stem.wav"), sines (2, 44100 * 40, 44100, 110.0 * i));
+    auto out = folder.child ("songs");
+    ASSERT_TRUE (out.createDirectory());
+    const auto first = out.getChildFile ("first.qzm"), second = out.getChildFile ("second.qzm");
+
+    juce::ChildProcess firstBuild;
+    ASSERT_TRUE (firstBuild.start (juce::StringArray { juce::SystemStats::getEnvironmentVariable ("QZM", {}), "build",
+                                                       longStems.getFullPathName(), first.getFullPathName() }));
+    while (out.getNumberOfChildFiles (juce::File::findFiles, "tmpsong_*") == 0 && firstBuild.isRunning())
+        juce::Thread::sleep (5);
+    ASSERT_TRUE (firstBuild.isRunning()) << "the first build ended before the second could start beside it";
+
+    ASSERT_EQ (runQzm ({ "build", stems.getFullPathName(), second.getFullPathName() }).exitCode, 0);
+    const auto firstOutput = firstBuild.readAllProcessOutput();
+    ASSERT_TRUE (firstBuild.waitForProcessToFinish (120000));
+    EXPECT_EQ (firstBuild.getExitCode(), 0u) << firstOutput;
+
+    for (auto& song : { first, second })
+    {
+        juce::String error;
+        auto movie = MovieFile::open (song, error);
+        ASSERT_NE (movie, nullptr) << song.getFileName() << ": " << error;
+        EXPECT_EQ (movie->getInfo().tracks.size(), 3u);
+    }
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles, "tmp*"), 0);
+}
+
+TEST_F (QzmSongCommands, BuildTakesEachStemOnceWhateverLinksTheFolderHolds)
+{
+    writeWav (folder.child ("beside the stems.wav"), sines (1, 9000, 44100, 500));
+    ASSERT_TRUE (folder.path().createSymbolicLink (stems.getChildFile ("up"), false));   // the folder above
+    ASSERT_TRUE (stems.createSymbolicLink (stems.getChildFile ("self"), false));
+    ASSERT_TRUE (stems.getChildFile ("02 Bass.wav").createSymbolicLink (stems.getChildFile ("03 Bass again.wav"), false));
+
+    auto song = folder.child ("song.qzm");
+    auto built = runQzm ({ "build", stems.getFullPathName(), song.getFullPathName(), "--pcm" });
+    ASSERT_EQ (built.exitCode, 0) << built.output;
+    auto info = runQzm ({ "info", song.getFullPathName() });
+    ASSERT_EQ (info.exitCode, 0);
+    const auto json = juce::JSON::parse (info.output);
+    auto* tracks = json["tracks"].getArray();
+    ASSERT_NE (tracks, nullptr);
+    juce::StringArray names;
+    for (auto& t : *tracks)
+        names.add (juce::File (t["name"].toString()).getRelativePathFrom (stems));
+    EXPECT_EQ (names, juce::StringArray ({ "01 Drums.wav", "02 Bass.wav", "10 Keys.wav" }));
 }

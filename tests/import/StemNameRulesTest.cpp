@@ -34,13 +34,16 @@ TEST (StemNameRules, CleansFolderOfNamesWithoutCuttingWords)
         { { "Guitar" }, { "Guitar" } },
         { { "Bass", "Banjo" }, { "Bass", "Banjo" } },
         { { "Lead Vox", "Lead Guitar", "Bass" }, { "Lead Vox", "Lead Guitar", "Bass" } },
-        { { "808 Kick", "Bass" }, { "808 Kick", "Bass" } },
+        { { "01 Bass", "Click" }, { "Bass", "Click" } },
+        { { "Click", "7 Keys", "Vox" }, { "Click", "Keys", "Vox" } },
+        { { "808 Kick", "Bass" }, { "Kick", "Bass" } },
         { { "01 808 Kick", "02 Bass" }, { "808 Kick", "Bass" } },
+        { { "Live 01 Bass", "Live 02 Drums" }, { "Bass", "Drums" } },
         { { "MySong_Bass", "MySong_Drums" }, { "Bass", "Drums" } },
         { { "My Song - Bass", "My Song - Brass" }, { "Bass", "Brass" } },
         { { "Bass_02", "Bass_Amp", "Keys_", "_Pad" }, { "Bass", "Bass_Amp", "Keys", "_Pad" } },
         { { "Song_", "Song_Bass" }, { "Song_", "Bass" } },
-        { { "01", "02 Keys" }, { "01", "02 Keys" } },
+        { { "01", "02 Keys" }, { "01", "Keys" } },
         { { "12 _3" }, { "_3" } },
     };
 

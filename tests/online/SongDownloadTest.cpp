@@ -4,6 +4,7 @@
 #include "OnlineTestState.h"
 #include "RecordingPrompts.h"
 #include "SongMovieFixture.h"
+#include "support/FullDiskCheck.h"
 #include "support/TestHome.h"
 #include "base/SettingsStore.h"
 #include "online/HttpGet.h"
@@ -94,6 +95,24 @@ namespace
         ASSERT_GE (progress.size(), 6u);
         EXPECT_EQ (progress[0], HttpGet::blockSize);
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+    }
+
+    TEST (TransferLoop, AFullDiskFailsTheCopyAndKeepsTheTarget)
+    {
+        TestHome home;
+        const auto folder = home.path().getChildFile ("copy");
+        folder.createDirectory();
+        const auto target = folder.getChildFile ("movie.qzm");
+        target.replaceWithText ("old");
+        const auto bytes = movieBytes (5 * HttpGet::blockSize + 11);   // the last 11 bytes are written out by the final flush
+
+        expectFullDiskLeavesTheEarlierFile (target, (juce::int64) bytes.getSize(), [&] (juce::String& error)
+        {
+            juce::MemoryInputStream in (bytes, false);
+            const bool copied = HttpGet::copyToFile (in, target);
+            error = copied ? "" : "not copied";
+            return copied;
+        });
     }
 
     TEST (TransferLoop, LeftOverTemporaryFileNeitherCorruptsNorGetsLost)

@@ -3,6 +3,7 @@
 #include "engine/EngineMovie.h"
 #include "engine/SongMedia.h"
 #include "stage/PracticeMixExport.h"
+#include "support/FullDiskCheck.h"
 #include "support/SyntheticSong.h"
 
 using namespace StemFixtures;
@@ -119,6 +120,33 @@ TEST (PracticeMixExport, CancelLeavesNoFileAndKeepsAnOldOne)
     EXPECT_FALSE (exporter.writeTo (file, [] (double) { return false; }, error));
     EXPECT_EQ (file.loadFileAsString(), "earlier export");
     EXPECT_EQ (folder.path().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+}
+
+TEST (PracticeMixExport, AFullDiskFailsTheExportAndKeepsTheEarlierFile)
+{
+    auto song = SyntheticSong::noiseSong (2, 2.0);
+    TempFolder folder, elsewhere;
+    for (auto format : { PracticeMixOptions::Format::wav, PracticeMixOptions::Format::flac })
+    {
+        SCOPED_TRACE (format == PracticeMixOptions::Format::wav ? "wav" : "flac");
+        // The last block is short, so it ends in the writer's buffer, written out when the file closes.
+        auto options = mixOf (1.0, 0);
+        options.format = format;
+        options.repeatRange (0.0, 0.95, 1);
+        const auto target = folder.child (format == PracticeMixOptions::Format::wav ? "mix.wav" : "mix.flac");
+        ASSERT_TRUE (exportTo (song, options, target));
+
+        options.request.trackVolumes[1] = 0.25f;   // the new export differs from the earlier one
+        const auto measured = elsewhere.child (target.getFileName());
+        ASSERT_TRUE (exportTo (song, options, measured));
+
+        expectFullDiskLeavesTheEarlierFile (target, measured.getSize(), [&] (juce::String& error)
+        {
+            PracticeMixExport exporter (song, options);
+            return exporter.writeTo (target, nullptr, error);
+        });
+        ASSERT_TRUE (target.deleteFile());
+    }
 }
 
 TEST (PracticeMixExport, FailureIsReportedAndLeavesNothing)

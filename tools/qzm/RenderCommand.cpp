@@ -1,6 +1,7 @@
 #include "RenderCommand.h"
+#include "OutputFile.h"
 #include "engine/SongMedia.h"
-#include "engine/WavFileOutput.h"
+#include "engine/AudioFileOutput.h"
 #include <iostream>
 
 namespace RenderCommand
@@ -140,7 +141,16 @@ namespace RenderCommand
         }
 
         const auto cwd = juce::File::getCurrentWorkingDirectory();
-        auto media = openSongMedia (cwd.getChildFile (args[0]), error);
+        const auto song = cwd.getChildFile (args[0]);
+        const auto target = cwd.getChildFile (args[1]);
+        const auto badOutput = OutputFile::problemWith (target, { song });
+        if (badOutput.isNotEmpty())
+        {
+            std::cerr << "qzm render: " << badOutput << "\n";
+            return 1;
+        }
+
+        auto media = openSongMedia (song, error);
         if (media == nullptr)
         {
             std::cerr << "qzm render: " << error << "\n";
@@ -162,8 +172,7 @@ namespace RenderCommand
                 return 2;
             }
 
-        const auto target = cwd.getChildFile (args[1]);
-        WavFileOutput::deleteLeftoverTemporaries (target.getParentDirectory());   // of renders that were killed
+        AudioFileOutput::deleteLeftoverTemporaries (target.getParentDirectory());   // of renders that were killed
         if (! OfflineRender::renderToWav (media, request, target, error))
         {
             std::cerr << "qzm render: " << error << "\n";

@@ -1,4 +1,5 @@
 #include "SongCommands.h"
+#include "OutputFile.h"
 #include "engine/MovieFile.h"
 #include "engine/SongBuilder.h"
 #include "engine/WavFileReader.h"
@@ -29,9 +30,9 @@ namespace
 
     /** Every stem must be read, or the tracks would no longer match the stem names: the first
         that cannot be read stops the build with its reason. */
-    juce::String firstUnreadableStem (const juce::File& wavFolder)
+    juce::String firstUnreadableStem (const juce::StringArray& stemPaths)
     {
-        for (auto& path : createFolderList (wavFolder))
+        for (auto& path : stemPaths)
         {
             juce::String error;
             if (WavFileReader::open (juce::File (path), error) == nullptr)
@@ -90,10 +91,18 @@ namespace SongCommands
         if (! out.getParentDirectory().isDirectory())
             return failure ("the folder of \"" + out.getFullPathName() + "\" does not exist");
 
+        const auto wavFolder = fileFromArgument (paths[0]);
+        const auto stemPaths = createFolderList (wavFolder);
+        juce::Array<juce::File> inputs { wavFolder };
+        for (auto& stem : stemPaths)
+            inputs.add (juce::File (stem));
+        const auto badOutput = OutputFile::problemWith (out, inputs);
+        if (badOutput.isNotEmpty())
+            return failure (badOutput);
+
         SongBuilder::deleteLeftoverTemporaries (out.getParentDirectory());   // of builds that were killed
 
-        const auto wavFolder = fileFromArgument (paths[0]);
-        const auto unreadable = firstUnreadableStem (wavFolder);
+        const auto unreadable = firstUnreadableStem (stemPaths);
         if (unreadable.isNotEmpty())
             return failure (unreadable);
 
@@ -116,12 +125,17 @@ namespace SongCommands
         if (args.size() != 2)
             return usageError ("to-wav SONG OUT");
 
+        const auto song = fileFromArgument (args[0]);
         const auto out = fileFromArgument (args[1]);
+        // Converting a song onto itself is safe (the new file replaces it only when whole); a folder is not.
+        const auto badOutput = OutputFile::problemWith (out, {});
+        if (badOutput.isNotEmpty())
+            return failure (badOutput);
         if (out.getParentDirectory().isDirectory())
             SongBuilder::deleteLeftoverTemporaries (out.getParentDirectory());   // of builds that were killed
 
         juce::String error;
-        auto result = convertSongToWav (fileFromArgument (args[0]), out, {}, &error);
+        auto result = convertSongToWav (song, out, {}, &error);
         if (result != 0)
             return failure (error);
         return 0;

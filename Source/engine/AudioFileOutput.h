@@ -1,14 +1,21 @@
 #pragma once
 #include <juce_audio_formats/juce_audio_formats.h>
 
-/** A 32-bit float WAV file written as it is produced: under a temporary name beside
-    the target, renamed into place by commit(). Until then the target keeps what it
-    held; a failed or abandoned file is deleted. Each failure says why. */
-class WavFileOutput
+/** An audio file written as it is produced: under a temporary name beside the target,
+    renamed into place by commit(). Until then the target keeps what it held; a failed or
+    abandoned file is deleted. Every write, the writer's last one included, is checked, so
+    a full disk fails the file instead of putting a cut one in the target's place. */
+class AudioFileOutput
 {
 public:
-    WavFileOutput (const juce::File& target, double sampleRate, int numChannels);
-    ~WavFileOutput();
+    enum class Encoding
+    {
+        wavFloat32,   ///< the samples exactly, as `qzm render` writes them
+        flac24
+    };
+
+    AudioFileOutput (const juce::File& target, double sampleRate, int numChannels, Encoding encoding = Encoding::wavFloat32);
+    ~AudioFileOutput();
 
     /** False with the reason when the temporary file could not be started. */
     bool openedOk (juce::String& error) const;
@@ -23,8 +30,7 @@ public:
     static juce::File temporaryFileFor (const juce::File& target);
 
     /** Deletes what killed renders left in a folder (files named as temporaryFileFor names
-        them); returns how many. A render running into the same folder at that moment loses
-        its file, as with the song builder's clean. */
+        them, whose writer is gone); returns how many. */
     static int deleteLeftoverTemporaries (const juce::File& folder);
 
 private:
@@ -32,8 +38,7 @@ private:
 
     juce::File target;
     juce::TemporaryFile temporary;
-    juce::FileOutputStream* stream = nullptr;   // owned by the writer once it exists
-    std::unique_ptr<juce::FileOutputStream> pendingStream;
+    juce::Result streamStatus = juce::Result::ok();   // outlives the stream, which the writer deletes
     std::unique_ptr<juce::AudioFormatWriter> writer;
     juce::String openError;
 };
