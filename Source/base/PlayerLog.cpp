@@ -40,4 +40,24 @@ namespace PlayerLog
         juce::Logger::setCurrentLogger (nullptr);
         playerLogger().reset();
     }
+
+    //==============================================================================
+    ListLines::ListLines (juce::String name, int maxLines) : listName (std::move (name)), limit (maxLines) {}
+
+    ListLines::~ListLines()
+    {
+        if (leftOut > 0)
+            PlayerLog::write ("*** " + listName + ": " + juce::String (leftOut) + " more lines not logged");
+    }
+
+    void ListLines::write (const juce::String& line)
+    {
+        if (written >= limit)
+        {
+            ++leftOut;
+            return;
+        }
+        ++written;
+        PlayerLog::write (line);
+    }
 }

@@ -20,6 +20,27 @@ namespace PlayerLog
 
     /** Uninstalls and deletes the logger (end of process, and tests). */
     void shutdown();
+
+    /** The lines of one list's items, of which only the first few are written: a damaged file can
+        hold millions of items, and the log must stay small and quick to write. How many lines were
+        left out is written once, when the list is done (at destruction). */
+    class ListLines
+    {
+    public:
+        static constexpr int defaultLimit = 100;
+
+        explicit ListLines (juce::String listName, int limit = defaultLimit);
+        ~ListLines();
+
+        /** Writes the line while fewer than the limit were written; otherwise only counts it. */
+        void write (const juce::String& line);
+
+    private:
+        juce::String listName;
+        int limit, written = 0, leftOut = 0;
+
+        JUCE_DECLARE_NON_COPYABLE (ListLines)
+    };
 }
 
 /** Shorthand for the many one-line diagnostics. */

@@ -13,8 +13,32 @@ namespace SettingsStore
 
     juce::PropertiesFile* open (juce::ApplicationProperties& properties)
     {
+        setAsideIfUnreadable (options().getDefaultFile());
         properties.setStorageParameters (options());
         return properties.getUserSettings();
+    }
+
+    bool isSafeToRead (const juce::File& file, juce::int64 maxBytes)
+    {
+        if (! file.exists())
+            return true;
+        if (! file.existsAsFile() || file.getSize() > maxBytes)
+            return false;
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes))
+            return false;
+        const auto* text = static_cast<const char*> (bytes.getData());
+        const auto size = (int) bytes.getSize();
+        return std::memchr (text, 0, (size_t) size) == nullptr
+               && juce::CharPointer_UTF8::isValidString (text, size);
+    }
+
+    bool setAsideIfUnreadable (const juce::File& file)
+    {
+        if (isSafeToRead (file))
+            return false;
+        const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling();
+        return file.moveFileTo (aside);
     }
 
     int deleteLeftoverTemporaries (const juce::File& propertiesFile)

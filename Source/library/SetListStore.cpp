@@ -1,7 +1,6 @@
 #include "SetListStore.h"
 #include "base/AtomicFile.h"
 #include "base/SettingsStore.h"
-#include "song/SongFileText.h"
 
 namespace SetListStore
 {
@@ -36,6 +35,10 @@ namespace SetListStore
             return false;
         }
 
+        // A set list file comes from anywhere: a gig's list is a few hundred kilobytes at most.
+        constexpr juce::int64 maxSetListFileBytes = 4 * 1024 * 1024;
+        constexpr int maxSetListRows = 1000;
+
         /** A metadata file name without a folder part, so it cannot leave the songs folder. */
         bool isPlainSongFileName (const juce::String& name)
         {
@@ -50,14 +53,6 @@ namespace SetListStore
         return withoutExtension.startsWith ("song_") ? withoutExtension.substring (5) : withoutExtension;
     }
 
-    juce::StringArray setListPaths (const SongListModel& setList)
-    {
-        juce::StringArray paths;
-        for (int row = 0; row < setList.getNumRecords(); ++row)
-            paths.add (setList.getRow (row).songPath);
-        return paths;
-    }
-
     void writePlaylist (juce::PropertySet& store, const juce::StringArray& paths)
     {
         store.setValue (lengthKey, paths.size());
@@ -65,12 +60,14 @@ namespace SetListStore
             store.setValue (pathKey (i), paths[i]);
     }
 
-    juce::StringArray readPlaylist (const juce::PropertySet& store)
+    juce::StringArray readPlaylist (juce::PropertySet& store)
     {
         juce::StringArray paths;
-        const int length = store.getIntValue (lengthKey, 0);
+        // The length comes from a file: it never asks for more entries than the store holds.
+        const int length = juce::jlimit (0, store.getAllProperties().size(), store.getIntValue (lengthKey, 0));
         for (int i = 0; i < length; ++i)
-            paths.add (store.getValue (pathKey (i)));
+            if (store.containsKey (pathKey (i)))
+                paths.add (store.getValue (pathKey (i)));
         return paths;
     }
 
@@ -100,14 +97,14 @@ namespace SetListStore
     SetListFileContents readSetListFile (const juce::File& file, const juce::File& songsFolder)
     {
         SetListFileContents contents;
-        if (! file.existsAsFile())
+        if (! file.existsAsFile() || ! SettingsStore::isSafeToRead (file, maxSetListFileBytes))
             return contents;
 
         juce::PropertiesFile setListFile (file, SettingsStore::options());
         for (const auto& stored : readPlaylist (setListFile))
         {
             const auto name = fileNameOf (stored);
-            if (isPlainSongFileName (name))
+            if (isPlainSongFileName (name) && contents.paths.size() < maxSetListRows)
                 contents.paths.add (songsFolder.getChildFile (name).getFullPathName());
         }
 
@@ -116,16 +113,5 @@ namespace SetListStore
             if (! key.startsWith ("playlist"))
                 contents.mixEntries.set (key, entries[key]);
         return contents;
-    }
-
-    juce::String totalTimeText (const SongListModel& setList)
-    {
-        if (setList.getNumRecords() == 0)
-            return "--:--";
-
-        juce::int64 seconds = 0;
-        for (int row = 0; row < setList.getNumRecords(); ++row)
-            seconds += (juce::int64) juce::jlimit (0.0, 1.0e9, SongFileText::readSeconds (setList.getRow (row).length));
-        return juce::String::formatted ("%02d:%02d", (int) (seconds / 60), (int) (seconds % 60));
     }
 }

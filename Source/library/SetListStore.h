@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_data_structures/juce_data_structures.h>
-#include "SongListModel.h"
+
+class SongListModel;
 
 /** Where the set list is kept: the settings store ("playlist.length", "playlist[%d]"), set list
     files (".qzmsl", the same keys plus the songs' saved mixes) and the total time label's text. */
@@ -16,8 +17,9 @@ namespace SetListStore
     /** Writes the length and one path entry per row (stale entries beyond the length stay). */
     void writePlaylist (juce::PropertySet& store, const juce::StringArray& paths);
 
-    /** The paths stored under "playlist[0]" .. "playlist[length - 1]"; empty when the length is absent or 0. */
-    juce::StringArray readPlaylist (const juce::PropertySet& store);
+    /** The paths stored under "playlist[0]" .. "playlist[length - 1]"; empty when the length is absent or 0.
+        Entries that are absent are skipped, so a length larger than the store reads only what is there. */
+    juce::StringArray readPlaylist (juce::PropertySet& store);
 
     /** The settings entries whose key contains one of the song keys (the songs' saved mixes). */
     juce::StringPairArray songEntries (juce::PropertySet& settings, const juce::StringArray& songKeys);
@@ -36,7 +38,9 @@ namespace SetListStore
 
     /** Reads a set list file. A stored path counts only by its file name, which is looked up in
         the songs folder, and only entries whose key names a listed song are taken, so a file from
-        elsewhere can neither point outside the songs folder nor overwrite other settings. */
+        elsewhere can neither point outside the songs folder nor overwrite other settings. A file
+        over 4 MB, or not UTF-8 text (the framework's binary forms), holds no set list; at most 1000
+        rows are read. */
     SetListFileContents readSetListFile (const juce::File& file, const juce::File& songsFolder);
 
     /** The set list's total length, "%02d:%02d" of whole seconds summed (each row's fraction

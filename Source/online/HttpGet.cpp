@@ -85,16 +85,23 @@ namespace HttpGet
         return open (juce::URL (address), timeoutMs, worker);
     }
 
-    std::optional<juce::String> readText (const juce::String& address, int timeoutMs)
+    std::optional<juce::String> readAtMost (juce::InputStream& in, juce::int64 maxBytes)
+    {
+        if (in.getTotalLength() > maxBytes)
+            return std::nullopt;
+        juce::MemoryOutputStream text;
+        const auto copied = text.writeFromInputStream (in, maxBytes + 1);
+        if (copied > maxBytes || ! arrivedWhole (in, copied))
+            return std::nullopt;
+        return text.toUTF8();
+    }
+
+    std::optional<juce::String> readText (const juce::String& address, int timeoutMs, juce::int64 maxBytes)
     {
         auto response = open (address, timeoutMs);
         if (response.stream == nullptr)
             return std::nullopt;
-        juce::MemoryOutputStream text;
-        text.writeFromInputStream (*response.stream, -1);
-        if (! arrivedWhole (*response.stream, (juce::int64) text.getDataSize()))
-            return std::nullopt;
-        return text.toUTF8();
+        return readAtMost (*response.stream, maxBytes);
     }
 
     bool receive (juce::InputStream& in, const juce::File& file, const BlockCallback& afterEachBlock)

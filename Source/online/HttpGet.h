@@ -33,8 +33,15 @@ namespace HttpGet
     /** Opens a GET request on an address given as text. */
     Response open (const juce::String& address, int timeoutMs = 0, juce::Thread* worker = nullptr);
 
-    /** Reads a whole 200 response as text; nullopt when it did not open or broke off. */
-    std::optional<juce::String> readText (const juce::String& address, int timeoutMs = 0);
+    /** The most a text answer (a list, a control document, a service's reply) is read into memory. */
+    constexpr juce::int64 maxTextBytes = 16 * 1024 * 1024;
+
+    /** Reads the whole stream as UTF-8 text; nullopt when it holds more than maxBytes (announced
+        or sent: the read stops there) or broke off. */
+    std::optional<juce::String> readAtMost (juce::InputStream& in, juce::int64 maxBytes);
+
+    /** Reads a whole 200 response as text; nullopt when it did not open, broke off or is larger than maxBytes. */
+    std::optional<juce::String> readText (const juce::String& address, int timeoutMs = 0, juce::int64 maxBytes = maxTextBytes);
 
     /** Called after each block with the bytes copied so far; returning false stops the copy. */
     using BlockCallback = std::function<bool (juce::int64 bytesCopied)>;

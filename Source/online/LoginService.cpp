@@ -35,7 +35,7 @@ int LoginService::doUserLogin (const juce::String& userName, const juce::String&
     if (stream == nullptr)
         return LoginProtocol::unreachable;
 
-    const auto answer = LoginProtocol::parseAnswer (stream->readEntireStreamAsString());
+    const auto answer = LoginProtocol::parseAnswer (HttpGet::readAtMost (*stream, HttpGet::maxTextBytes).value_or (juce::String()));
     takeAnswerFlags (answer);
     const int result = answer.succeeded() ? loginSucceeded (userName, password, answer)
                                           : loginRefused (answer, isAutoLogin);

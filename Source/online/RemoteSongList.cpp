@@ -165,7 +165,8 @@ namespace RemoteSongList
             return cannotDownloadWithoutLocalCopy (localCopy, prompts);
         }
 
-        if (! HttpGet::copyToFile (*response.stream, localCopy, {},
+        const auto withinTextLimit = [] (juce::int64 copied) { return copied <= HttpGet::maxTextBytes; };
+        if (! HttpGet::copyToFile (*response.stream, localCopy, withinTextLimit,
                                    [] (const juce::File& received) { return isSongList (received.loadFileAsString()); }))
         {
             plog ("*** song list broke off or is not a song list - the local copy stays as it was");

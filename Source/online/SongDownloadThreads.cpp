@@ -17,7 +17,9 @@ void sendDownloadLogRequest (const juce::URL& request, juce::Thread* worker)
         plog ("createInputStream failed !");
         return;
     }
-    plog ("*** download log answer: " + response.stream->readEntireStreamAsString());
+    // The answer only goes to the log: a short one is all it may be.
+    constexpr juce::int64 maxLoggedAnswerBytes = 1024;
+    plog ("*** download log answer: " + HttpGet::readAtMost (*response.stream, maxLoggedAnswerBytes).value_or ("(too long or broken off)"));
 }
 
 //==============================================================================

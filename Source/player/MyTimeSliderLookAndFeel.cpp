@@ -19,9 +19,10 @@ void MyTimeSliderLookAndFeel::setMetaData (const juce::Array<float>& startTimes,
     startTimeSl = startTimes;
     stopTimeSl = stopTimes;
     chapNamesSl = chapNames;
+    PlayerLog::ListLines lines ("timebar sections");
     for (int i = 0; i < juce::jmin (count, startTimeSl.size(), stopTimeSl.size()); ++i)
-        plog ("*** timebar section " + juce::String (i) + " = " + juce::String (startTimeSl[i]) + " - "
-              + juce::String (stopTimeSl[i]) + " " + chapNamesSl[i]);
+        lines.write ("*** timebar section " + juce::String (i) + " = " + juce::String (startTimeSl[i]) + " - "
+                     + juce::String (stopTimeSl[i]) + " " + chapNamesSl[i]);
 }
 
 void MyTimeSliderLookAndFeel::setPos (double seconds)

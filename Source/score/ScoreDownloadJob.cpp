@@ -7,14 +7,20 @@ ScoreDownloadJob::ScoreDownloadJob (ScoreDownloader d) : juce::Thread ("score pa
 ScoreDownloadJob::~ScoreDownloadJob()
 {
     cancelPendingUpdate();
-    // Each fetch ends within the downloader's time-out, so this waits without ever killing the thread.
+    // Asking the thread to stop breaks the fetch in hand off, so this waits only briefly, whatever the network does.
     stopThread (-1);
 }
 
 bool ScoreDownloadJob::start (juce::StringArray namesToFetch, std::function<void (const ScoreDownloader::Report&)> done)
 {
     if (isThreadRunning())
-        return false;
+    {
+        // A report handler may start the next round while the last one's thread is still ending.
+        if (! workDone)
+            return false;
+        waitForThreadToExit (-1);
+    }
+    workDone = false;
     names = std::move (namesToFetch);
     onDone = std::move (done);
     report = {};
@@ -27,8 +33,12 @@ void ScoreDownloadJob::run()
     {
         if (threadShouldExit())
             return;
-        (downloader.fetch (name) ? report.downloaded : report.failed).add (name);
+        (downloader.fetch (name, this) ? report.downloaded : report.failed).add (name);
     }
+    // A fetch broken off by a stop is no failure to report.
+    if (threadShouldExit())
+        return;
+    workDone = true;
     triggerAsyncUpdate();
 }
 

@@ -9,14 +9,14 @@ class ScoreDownloadJob : private juce::Thread,
 {
 public:
     explicit ScoreDownloadJob (ScoreDownloader downloader);
-    /** Asks the fetch to stop after the file in hand (each is bounded by the downloader's time-out). */
+    /** Breaks off the fetch in hand and waits for the thread, which ends at once. */
     ~ScoreDownloadJob() override;
 
     /** Starts fetching names unless a fetch is running (false then). onDone gets the report on the
         message thread once every name was tried. */
     bool start (juce::StringArray names, std::function<void (const ScoreDownloader::Report&)> onDone);
 
-    bool isBusy() const { return isThreadRunning(); }
+    bool isBusy() const { return isThreadRunning() && ! workDone; }
 
 private:
     void run() override;
@@ -26,4 +26,5 @@ private:
     juce::StringArray names;
     ScoreDownloader::Report report;
     std::function<void (const ScoreDownloader::Report&)> onDone;
+    std::atomic<bool> workDone { false };
 };

@@ -1,29 +1,22 @@
 #include "ScoreDownloader.h"
 #include "ScoreFileNames.h"
+#include "ScorePageImage.h"
 #include "online/HttpGet.h"
 #include "base/PlayerLog.h"
 #include "song/SectionModelData.h"
 
 namespace
 {
-    std::optional<juce::MemoryBlock> readWholeBody (juce::InputStream& in)
+    /** Whether a whole answer, still in its temporary file, is the page its name asks for: an
+        error page served under an image's name is not kept. */
+    bool isThePageNamed (const juce::String& name, const juce::File& received)
     {
-        juce::MemoryBlock body;
-        in.readIntoMemoryBlock (body);
-        if (auto* web = dynamic_cast<juce::WebInputStream*> (&in); web != nullptr && web->isError())
-            return std::nullopt;
-        const auto expected = in.getTotalLength();
-        if (body.getSize() == 0 || (expected >= 0 && expected != (juce::int64) body.getSize()))
-            return std::nullopt;
-        return body;
-    }
-
-    bool writeThroughTemporary (const juce::File& target, const juce::MemoryBlock& body)
-    {
-        // Named so that the start-up clean-up removes it should the program stop half-way.
-        juce::TemporaryFile temp (target, target.getSiblingFile ("tmp_" + target.getFileName() + ".tmp").getNonexistentSibling());
-        return temp.getFile().replaceWithData (body.getData(), body.getSize())
-               && temp.overwriteTargetFileWithTemporary();
+        if (ScoreFileNames::isHtmlScore (name))
+            return received.getSize() > 0;
+        const auto decoded = ScorePageImage::decode (received, name);
+        if (! decoded.image.isValid())
+            plog ("*** score download " + name + " refused: " + decoded.refusal);
+        return decoded.image.isValid();
     }
 }
 
@@ -55,12 +48,13 @@ ScoreDownloader::Report ScoreDownloader::downloadMissing (const SectionModelData
 juce::StringArray ScoreDownloader::missingNames (const SectionModelData& song, juce::StringArray& refused) const
 {
     juce::StringArray missing;
+    PlayerLog::ListLines lines ("refused score file names");
     for (auto& name : namesUsedBy (song))
     {
         const auto file = ScoreFileNames::fileInSongsFolder (name, songsFolder);
         if (! file)
         {
-            plog ("*** score file name refused = " + name.quoted());
+            lines.write ("*** score file name refused = " + name.quoted());
             refused.add (name);
         }
         else if (! file->existsAsFile())
@@ -71,17 +65,26 @@ juce::StringArray ScoreDownloader::missingNames (const SectionModelData& song, j
     return missing;
 }
 
-bool ScoreDownloader::fetch (const juce::String& name) const
+bool ScoreDownloader::fetch (const juce::String& name, juce::Thread* worker) const
 {
     const auto file = ScoreFileNames::fileInSongsFolder (name, songsFolder);
     if (! file)
         return false;
 
-    auto response = HttpGet::open (ScoreFileNames::storageAddress (storageBase, name), timeoutMs);
+    auto response = HttpGet::open (ScoreFileNames::storageAddress (storageBase, name), timeoutMs, worker);
     plog ("*** score download " + name + " status = " + juce::String (response.statusCode));
     if (response.stream == nullptr)
         return false;
+    if (response.stream->getTotalLength() > maxPageBytes)
+    {
+        plog ("*** score download " + name + " refused: it announces more than a score page may have");
+        return false;
+    }
 
-    const auto body = readWholeBody (*response.stream);
-    return body && writeThroughTemporary (*file, *body);
+    const auto keepGoing = [worker] (juce::int64 copied)
+    {
+        return copied <= maxPageBytes && (worker == nullptr || ! worker->threadShouldExit());
+    };
+    return HttpGet::copyToFile (*response.stream, *file, keepGoing,
+                                [&name] (const juce::File& received) { return isThePageNamed (name, received); });
 }

@@ -17,7 +17,6 @@ const juce::Rectangle<int> ScoreView::designArea { 130, 120, 1005, 580 };
 namespace
 {
     constexpr int scoreGroupRadioId = 3;
-    constexpr int downloadTimeoutMs = 5000;
 
     bool isTutorialView (int view) { return view >= 13 && view <= 15; }
     bool isBrowseView (int view) { return view == 10 || view == 14; }
@@ -36,7 +35,7 @@ namespace
 
 ScoreView::ScoreView (ScoreViewHost& h, juce::File folder, juce::String base)
     : host (h), songsFolder (std::move (folder)), storageBase (std::move (base)),
-      downloader (songsFolder, storageBase, downloadTimeoutMs), downloads (downloader)
+      downloader (songsFolder, storageBase), downloads (downloader)
 {
     setName ("score view");
     setInterceptsMouseClicks (false, true);
@@ -76,7 +75,12 @@ ScoreView::ScoreView (ScoreViewHost& h, juce::File folder, juce::String base)
     simpleViewport.setViewedComponent (&stack, false);
     addChildComponent (simpleViewport);
     stack.onFileDropped = [this] (const juce::String& name) { if (onScoreFileDropped) onScoreFileDropped (name); };
-
+    stack.getCache().onPagesDecoded = [this] { showDecodedPages(); };
+    stack.getCache().onPageRefused = [this] (const juce::File& page, const juce::String& reason, bool tooLarge)
+    {
+        if (tooLarge && showPageRefusedMessage)
+            showPageRefusedMessage (page.getFileName(), reason);
+    };
 
     place (autoScroll, autoScrollRect);
     place (tutorialBrowse, tutorialBrowseRect);
@@ -90,6 +94,11 @@ ScoreView::ScoreView (ScoreViewHost& h, juce::File folder, juce::String base)
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Sorry",
                                                 "This song does not have valid auto-scroll data");
+    };
+    showPageRefusedMessage = [] (const juce::String& pageName, const juce::String& reason)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Score page not shown",
+                                                "The score page \"" + pageName + "\" was removed: " + reason + ".");
     };
 }
 
@@ -414,6 +423,13 @@ juce::Array<juce::File> ScoreView::pageFilesOfSelectedPart() const
             files.add (*file);
     }
     return files;
+}
+
+void ScoreView::showDecodedPages()
+{
+    const auto& state = scoreState();
+    if (! ScoreFileNames::isHtmlScore (state.gShownScoreFile))
+        showScore (state.gShownScoreLoc, state.gShownScoreFile);
 }
 
 void ScoreView::showImageScore (int scoreLoc)

@@ -78,6 +78,8 @@ public:
     std::function<void (const juce::String&)> onScoreFileDropped;
     /** Shows the "Sorry" message; replaced by tests. */
     std::function<void()> showNoPositionDataMessage;
+    /** Tells the user that a score page was too large to show and was removed; replaced by tests. */
+    std::function<void (const juce::String& pageName, const juce::String& reason)> showPageRefusedMessage;
 
     juce::TextButton& partButton (int k) { return *partButtons[(size_t) k]; }
     juce::TextButton& autoScrollButton() { return autoScroll; }
@@ -101,6 +103,7 @@ private:
     void fetchMissingPages();
     void showPlayingSectionsPage();
     void showImageScore (int scoreLoc);
+    void showDecodedPages();
     void showHtmlScore (int scoreLoc, const juce::String& fileName);
     void updateVisibility();
     void hideBrowser();

@@ -65,7 +65,8 @@ namespace SongMetadata
             return items;
         }
 
-        ScorePart makeScorePart (const juce::String& positionsText, const juce::String& filenamesText)
+        ScorePart makeScorePart (const juce::String& positionsText, const juce::String& filenamesText,
+                                 PlayerLog::ListLines& lines)
         {
             ScorePart part;
             for (auto& item : splitAtCommas (positionsText))
@@ -81,7 +82,7 @@ namespace SongMetadata
 
             if (part.partFilename.size() < part.partPos.size())
             {
-                plog ("arrays not same length - more pos entries than filenames");
+                lines.write ("arrays not same length - more pos entries than filenames");
                 const auto last = part.partFilename.isEmpty() ? juce::String() : part.partFilename.strings.getLast();
                 while (part.partFilename.size() < part.partPos.size())
                     part.partFilename.add (last);
@@ -109,6 +110,7 @@ namespace SongMetadata
 
         const QuotedValueScanner scanner (scorePartsBlock (text));
         size_t namePos = 0, positionsPos = 0, filenamesPos = 0;
+        PlayerLog::ListLines lines ("score parts");
 
         while (auto name = scanner.next ("'partName':'", namePos))
         {
@@ -119,15 +121,15 @@ namespace SongMetadata
             if (! filenames)
                 continue;
 
-            auto part = makeScorePart (*positions, *filenames);
+            auto part = makeScorePart (*positions, *filenames, lines);
             if (part.partFilename.size() != part.partPos.size())
             {
                 // Dropped with its name, so that part names and part records stay index for index.
-                plog ("arrays not same length - part dropped: " + *name);
+                lines.write ("arrays not same length - part dropped: " + *name);
                 continue;
             }
 
-            plog ("*** chapScorePartName = " + *name);
+            lines.write ("*** chapScorePartName = " + *name);
             model.chapScorePartName.add (*name);
             model.stemPosArray.push_back (std::move (part));
         }
@@ -195,12 +197,11 @@ namespace SongMetadata
         const float lastStart = model.stopTime.isEmpty() ? 0.0f : model.stopTime.getLast();
         model.appendSection (lastStart, (float) songLength, pendingName.removeCharacters ("'"));
 
-        // A broken file can hold millions of sections; the log keeps the first ones.
-        constexpr int maxLoggedSections = 100;
         plog ("*** maxIndex = " + juce::String (model.maxIndex));
-        for (int i = 0; i < juce::jmin (maxLoggedSections, model.getNumSections()); ++i)
-            plog ("*** section " + juce::String (i) + " " + juce::String (model.startTime[i]) + " - "
-                  + juce::String (model.stopTime[i]) + " " + model.chapName[i]);
+        PlayerLog::ListLines lines ("sections");
+        for (int i = 0; i < model.getNumSections(); ++i)
+            lines.write ("*** section " + juce::String (i) + " " + juce::String (model.startTime[i]) + " - "
+                         + juce::String (model.stopTime[i]) + " " + model.chapName[i]);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "online/OnlineTestState.h"
 #include "online/RecordingPrompts.h"
 #include "score/ScoreFixtures.h"
+#include "score/PageImageBytes.h"
 
 namespace
 {
@@ -174,6 +175,25 @@ namespace
         EXPECT_EQ (view->imageStack().getLayout().pageBounds (1).getY(), juce::roundToInt (1000.0 * width / 800));
         EXPECT_EQ (view->viewport().getViewPositionY(), 0);
         EXPECT_FALSE (view->browser().isVisible());
+    }
+
+    TEST_F (ScoreViewTest, AHugePageInTheSongsFolderIsRemovedWithAMessageAndFetchedAgain)
+    {
+        logInAs ("demo-pro", "pro-demo-pw");
+        // 4 KB declaring 1,000,000 x 1,000,000 pixels, where the first guitar page belongs.
+        const auto page = songs.getChildFile ("score_sqzm0089_guitar_1.png");
+        const auto huge = PageImageBytes::pngDeclaring (1000000, 1000000);
+        ASSERT_TRUE (page.replaceWithData (huge.getData(), huge.getSize()));
+        juce::StringArray refused;
+        view->showPageRefusedMessage = [&] (const juce::String& name, const juce::String&) { refused.add (name); };
+
+        chooseGuitarAndWaitForItsPages();
+        view->showPageRefusedMessage = nullptr;
+
+        EXPECT_EQ (refused, juce::StringArray ({ "score_sqzm0089_guitar_1.png" }));
+        juce::MemoryBlock written;
+        ASSERT_TRUE (page.loadFileAsData (written));
+        EXPECT_EQ (written, servedBytes ("score_sqzm0089_guitar_1.png"));
     }
 
     TEST_F (ScoreViewTest, BasicAndFreeUsersSeeNoPartButtons)

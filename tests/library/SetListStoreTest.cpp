@@ -108,3 +108,85 @@ TEST_F (SetListFileTest, AFileWithoutASetListChangesNothing)
     EXPECT_EQ (model.getNumRecords(), 2);
     EXPECT_EQ (host.alerts.size(), 1);
 }
+
+TEST (SetListStoredLength, NeverAsksForMoreEntriesThanTheStoreHolds)
+{
+    struct Case { const char* length; int entries; int read; };
+    for (auto c : { Case { "2000000000", 1, 1 }, Case { "99999999999", 2, 2 }, Case { "-4", 2, 0 },
+                    Case { "3", 3, 3 }, Case { "2", 3, 2 }, Case { "junk", 1, 0 } })
+    {
+        juce::PropertySet store;
+        for (int i = 0; i < c.entries; ++i)
+            store.setValue ("playlist[" + juce::String (i) + "]", "/songs/song_s" + juce::String (i) + ".js");
+        store.setValue ("playlist.length", c.length);
+        EXPECT_EQ (SetListStore::readPlaylist (store).size(), c.read) << c.length;
+    }
+
+    // An index the file leaves out is skipped, not read as an empty path.
+    juce::PropertySet gappy;
+    gappy.setValue ("playlist.length", 3);
+    gappy.setValue ("playlist[0]", "/a.js");
+    gappy.setValue ("playlist[2]", "/c.js");
+    EXPECT_EQ (SetListStore::readPlaylist (gappy), juce::StringArray ({ "/a.js", "/c.js" }));
+}
+
+TEST_F (SetListFileTest, AHugeLengthInATinyFileOpensOnlyTheSongsItHolds)
+{
+    setListFile.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                 "  <VALUE name=\"playlist.length\" val=\"2000000000\"/>\n"
+                                 "  <VALUE name=\"playlist[0]\" val=\"song_sqzm0002_0301.js\"/>\n</PROPERTIES>\n");
+    ASSERT_LT (setListFile.getSize(), 250);
+
+    ASSERT_TRUE (list.openFile (setListFile));
+    ASSERT_EQ (model.getNumRecords(), 1);
+    EXPECT_EQ (model.getRow (0).songName, "Second");
+}
+
+TEST_F (SetListFileTest, AHugeLengthInTheSettingsRestoresOnlyTheStoredSongs)
+{
+    list.set_playlist();
+    settings->setValue ("playlist.length", "2000000000");
+    model.resetList();
+
+    EXPECT_TRUE (list.get_playlist());
+    ASSERT_EQ (model.getNumRecords(), 2);
+    EXPECT_EQ (model.getRow (1).songName, "Second");
+}
+
+TEST_F (SetListFileTest, AnOversizedBinaryOrCompressedFileHoldsNoSetList)
+{
+    ASSERT_TRUE (list.saveToFile (setListFile));
+    const auto copy = [this] (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        const auto file = home.path().getChildFile (name);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    };
+
+    // The framework's compressed form: a few bytes that could unpack to gigabytes.
+    juce::MemoryOutputStream compressed;
+    compressed.writeInt ((int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P'));
+    {
+        juce::GZIPCompressorOutputStream zip (compressed);
+        zip.writeInt (1);
+        zip.writeString ("playlist.length");
+        zip.writeString ("1");
+    }
+    juce::MemoryBlock big;
+    setListFile.loadFileAsData (big);
+    big.append (juce::String::repeatedString (" ", 5 * 1024 * 1024).toRawUTF8(), 5 * 1024 * 1024);
+
+    // The binary form with a string that is not UTF-8 (found by fuzzing: the reader ran past its buffer).
+    juce::MemoryOutputStream decoded;
+    juce::Base64::convertFromBase64 (decoded, "UFJPUAMAAABwbGF5bGlzdC5sZW5ndGgAMQBwbGF5bGlzdFswXQAvbS9zb25nX3Nxem08P3htbCB2ZXJzaW9u"
+                                             "PSIxLjAiIGX/////////////////////////////////////MDA4OV9u");
+    const auto binary = decoded.getMemoryBlock();
+
+    for (const auto& file : { copy ("packed.qzmsl", compressed.getMemoryBlock()), copy ("big.qzmsl", big),
+                              copy ("binary.qzmsl", binary) })
+    {
+        EXPECT_TRUE (SetListStore::readSetListFile (file, songs).paths.isEmpty()) << file.getFileName();
+        EXPECT_FALSE (list.openFile (file));
+    }
+    EXPECT_EQ (model.getNumRecords(), 2);
+}

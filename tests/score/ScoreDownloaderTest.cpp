@@ -5,6 +5,10 @@
 #include "online/LocalSongService.h"
 #include "support/TestHome.h"
 #include "score/ScoreFixtures.h"
+#include "score/ScoreDownloadJob.h"
+#include "PageImageBytes.h"
+#include "online/DownloadTestHelpers.h"
+#include "support/ScriptedHttpServer.h"
 
 namespace
 {
@@ -90,5 +94,101 @@ namespace
         const ScoreDownloader silent (home.songsFolder(), "http://127.0.0.1:" + juce::String (listener.getBoundPort()) + "/", 300);
         EXPECT_FALSE (silent.fetch ("score_slow.png"));
         EXPECT_FALSE (home.songsFolder().getChildFile ("score_slow.png").exists());
+    }
+}
+
+namespace
+{
+    /** A storage that misbehaves as each test scripts it. */
+    class ScoreDownloaderFaults : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE (storage.isRunning());
+            songs.createDirectory();
+        }
+
+        ScoreDownloader downloader() const { return { songs, storage.baseAddress(), 3000 }; }
+
+        int filesInSongsFolder() const { return songs.getNumberOfChildFiles (juce::File::findFiles); }
+
+        TestHome home;
+        ScriptedHttpServer storage;
+        juce::File songs = home.songsFolder();
+    };
+
+    struct BadAnswer
+    {
+        const char* what;
+        const char* name;
+        ScriptedHttpServer::Answer answer;
+    };
+
+    TEST_F (ScoreDownloaderFaults, APageThatIsNotTheImageItClaimsOrTooLargeIsNotKeptAndIsFetchedAgain)
+    {
+        const auto png = PageImageBytes::png();
+        const auto oneMegabyte = PageImageBytes::text (juce::String::repeatedString ("0123456789abcdef", 65536).toRawUTF8());
+        const BadAnswer answers[] = {
+            { "an error page served as a PNG", "page.png",
+              { PageImageBytes::text ("<html><body>Service unavailable</body></html>"), "text/html" } },
+            { "a JPEG served as a PNG", "jpeg.png", { PageImageBytes::jpeg() } },
+            { "a PNG cut short", "cut.png", { PageImageBytes::firstBytes (png, png.getSize() / 2) } },
+            { "a terapixel PNG", "huge.png", { PageImageBytes::pngDeclaring (1000000, 1000000) } },
+            { "1 GB without a length", "endless.png", { oneMegabyte, "image/png", false, (juce::int64) 1 << 30 } },
+            { "1 GB announced", "announced.png", { oneMegabyte, "image/png", true, (juce::int64) 1 << 30 } },
+            { "an empty HTML score", "empty.html", { {}, "text/html" } },
+        };
+
+        for (auto& a : answers)
+        {
+            storage.serve (a.name, a.answer);
+            const auto sentBefore = storage.bytesSent();
+            EXPECT_FALSE (downloader().fetch (a.name)) << a.what;
+            EXPECT_EQ (filesInSongsFolder(), 0) << a.what;   // neither the page nor a temporary
+            // Past the cap the transfer is broken off, not read to its end.
+            EXPECT_LT (storage.bytesSent() - sentBefore, 64 * 1024 * 1024) << a.what;
+        }
+
+        // The page the song names is missing still, so the next visit asks for it again, and keeps what is right.
+        storage.serve ("page.png", { png, "image/png" });
+        SectionModelData song;
+        song.appendSection (0, 1, "A");
+        song.chapScorePartName.add ("Guitar");
+        song.stemPosArray.push_back ({ { 0 }, { "page.png" } });
+        EXPECT_EQ (downloader().downloadMissing (song, true).downloaded, juce::StringArray ({ "page.png" }));
+        EXPECT_EQ (storage.requestsFor ("page.png"), 2);
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (songs.getChildFile ("page.png").loadFileAsData (kept));
+        EXPECT_EQ (kept, png);
+    }
+
+    TEST_F (ScoreDownloaderFaults, AnHtmlScoreIsKeptAsItCame)
+    {
+        storage.serve ("score_tab.html", { PageImageBytes::text ("<html>tab</html>"), "text/html" });
+        EXPECT_TRUE (downloader().fetch ("score_tab.html"));
+        EXPECT_EQ (songs.getChildFile ("score_tab.html").loadFileAsString(), "<html>tab</html>");
+    }
+
+    TEST_F (ScoreDownloaderFaults, ClosingBreaksOffASlowPageAtOnce)
+    {
+        // 200 bytes a second of a 4 KB page: twenty seconds to come, never slow enough for the inactivity time-out.
+        ScriptedHttpServer::Answer slow { PageImageBytes::pngDeclaring (100, 100), "image/png" };
+        slow.bytesPerSecond = 200;
+        storage.serve ("slow.png", slow);
+
+        bool reported = false;
+        auto job = std::make_unique<ScoreDownloadJob> (ScoreDownloader (songs, storage.baseAddress()));
+        ASSERT_TRUE (job->start ({ "slow.png" }, [&] (const ScoreDownloader::Report&) { reported = true; }));
+        DownloadTestHelpers::pumpMessagesUntil ([&] { return storage.bytesSent() > 0; });
+        ASSERT_GT (storage.bytesSent(), 0);
+
+        const auto closing = juce::Time::getMillisecondCounterHiRes();
+        job.reset();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, 2000.0);
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_FALSE (reported);
+        EXPECT_EQ (filesInSongsFolder(), 0);
     }
 }

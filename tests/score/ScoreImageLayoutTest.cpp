@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "score/ScoreImageLayout.h"
 #include "score/ScoreImageCache.h"
+#include "PageImageBytes.h"
+#include "support/TestHome.h"
 
 namespace
 {
@@ -38,32 +40,74 @@ namespace
         EXPECT_FLOAT_EQ (none.firstScale(), 1.0f);
     }
 
-    TEST (ScoreImageCache, DecodesAFileOnceUntilItChanges)
+    /** Asks the cache for the file until its decoder answers (the first ask only queues it). */
+    juce::Image decodedBy (ScoreImageCache& cache, const juce::File& file)
     {
-        juce::TemporaryFile temp (".png");
+        cache.get (file);
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (cache.isDecoding() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);   // the decoder's report
+        return cache.get (file);
+    }
+
+    TEST (ScoreImageCache, DecodesAFileOnceUntilItChangesOffTheCallersThread)
+    {
+        TestHome home;
+        const auto page = home.path().getChildFile ("page.png");
         const auto writePng = [&] (int width)
         {
-            juce::Image image (juce::Image::RGB, width, 20, true);
-            juce::PNGImageFormat png;
-            temp.getFile().deleteFile();
-            juce::FileOutputStream out (temp.getFile());
-            ASSERT_TRUE (png.writeImageToStream (image, out));
+            const auto bytes = PageImageBytes::png (width, 20);
+            ASSERT_TRUE (page.replaceWithData (bytes.getData(), bytes.getSize()));
         };
         writePng (30);
 
         ScoreImageCache cache;
-        EXPECT_EQ (cache.get (temp.getFile()).getWidth(), 30);
-        EXPECT_EQ (cache.get (temp.getFile()).getWidth(), 30);
+        int decodedReports = 0;
+        cache.onPagesDecoded = [&] { ++decodedReports; };
+        // The caller gets an answer at once; the page follows from the decoder.
+        EXPECT_FALSE (cache.get (page).isValid());
+        EXPECT_EQ (decodedBy (cache, page).getWidth(), 30);
+        EXPECT_EQ (cache.get (page).getWidth(), 30);
         EXPECT_EQ (cache.decodeCount(), 1);
+        EXPECT_EQ (decodedReports, 1);
 
         writePng (45);
-        temp.getFile().setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
-        EXPECT_EQ (cache.get (temp.getFile()).getWidth(), 45);
+        page.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+        EXPECT_EQ (decodedBy (cache, page).getWidth(), 45);
         EXPECT_EQ (cache.decodeCount(), 2);
 
-        temp.getFile().replaceWithText ("not an image");
-        EXPECT_FALSE (cache.get (temp.getFile()).isValid());
-        temp.getFile().deleteFile();
-        EXPECT_FALSE (cache.get (temp.getFile()).isValid());
+        page.deleteFile();
+        EXPECT_FALSE (cache.get (page).isValid());
+        EXPECT_FALSE (cache.isDecoding());
+    }
+
+    TEST (ScoreImageCache, APageThatCannotBeShownIsRemovedAndOnlyATooLargeOneIsReported)
+    {
+        TestHome home;
+        struct Case { const char* name; juce::MemoryBlock bytes; bool reported; };
+        const Case cases[] = {
+            { "huge.png", PageImageBytes::pngDeclaring (1000000, 1000000), true },
+            { "big.png", PageImageBytes::pngDeclaring (16000, 16000), true },
+            { "error.png", PageImageBytes::text ("<html>502 Bad Gateway</html>"), false },
+        };
+        for (auto& c : cases)
+        {
+            const auto page = home.path().getChildFile (c.name);
+            ASSERT_TRUE (page.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+            ScoreImageCache cache;
+            juce::StringArray reports;
+            cache.onPageRefused = [&] (const juce::File& f, const juce::String& reason, bool tooLarge)
+            {
+                if (tooLarge)
+                    reports.add (f.getFileName() + ": " + reason);
+            };
+
+            EXPECT_FALSE (decodedBy (cache, page).isValid()) << c.name;
+            EXPECT_FALSE (page.exists()) << c.name;
+            ASSERT_EQ (reports.size(), c.reported ? 1 : 0) << c.name;
+            if (c.reported)
+                EXPECT_TRUE (reports[0].contains ("more than a score page may have (50 megapixels)")) << reports[0];
+        }
     }
 }
