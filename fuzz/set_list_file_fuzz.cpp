@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes as a set list file (".qzmsl"). The reader must never crash nor ask for
 // more than the file holds, take only plain song file names from the songs folder, and hand on
-// only the entries of the songs it lists.
+// only the entries of the songs it lists, which the settings can then save and read again.
 #include "FuzzFile.h"
+#include "base/SettingsStore.h"
 #include "library/SetListStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -27,5 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             ofAListedSong = ofAListedSong || key.contains (songKey);
         requireThat (ofAListedSong);
     }
+
+    // The entries go into the settings, which parse every value as XML again when saved; the saved
+    // settings must pass the check on the next start.
+    const auto settingsFile = file.getSiblingFile ("from_set_list.settings");
+    settingsFile.deleteFile();
+    {
+        juce::PropertiesFile settings (settingsFile, SettingsStore::options());
+        for (const auto& key : contents.mixEntries.getAllKeys())
+            settings.setValue (key, contents.mixEntries[key]);
+        requireThat (settings.save());
+    }
+    requireThat (SettingsStore::isSafeToRead (settingsFile));
     return 0;
 }

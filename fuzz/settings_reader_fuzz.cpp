@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as the settings file, read with the program's options and through
 // the readers that take their values from it at start-up (the stored set list, the user's own
-// score and tutorial pages). None may crash, nor ask for more entries than the file holds.
+// score and tutorial pages). None may crash, nor ask for more entries than the file holds; the
+// settings save again and read again.
 #include "FuzzFile.h"
 #include "base/SettingsStore.h"
 #include "library/SetListStore.h"
@@ -33,5 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                                             key.fromFirstOccurrenceOf ("_", false, false), "fallback");
         requireThat (address == "fallback" || address == settings.getValue (key));
     }
+
+    // Saving parses every value as XML again; what was saved must pass the check on the next start.
+    settings.setNeedsToBeSaved (true);
+    requireThat (settings.save() && ! SettingsStore::setAsideIfUnreadable (file));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "SettingsStore.h"
+#include "PropertiesXmlCheck.h"
 
 namespace SettingsStore
 {
@@ -30,7 +31,8 @@ namespace SettingsStore
         const auto* text = static_cast<const char*> (bytes.getData());
         const auto size = (int) bytes.getSize();
         return std::memchr (text, 0, (size_t) size) == nullptr
-               && juce::CharPointer_UTF8::isValidString (text, size);
+               && juce::CharPointer_UTF8::isValidString (text, size)
+               && PropertiesXmlCheck::isPropertiesDocument (text, (size_t) size);
     }
 
     bool setAsideIfUnreadable (const juce::File& file)

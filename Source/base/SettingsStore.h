@@ -15,9 +15,9 @@ namespace SettingsStore
     constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
 
     /** Whether the framework's properties reader may be given the file: it does not exist, or it
-        holds UTF-8 text (the XML form the program writes) without zero bytes, of at most maxBytes.
-        The reader runs past the end of its strings on bytes that are not UTF-8, and unpacks its
-        compressed form without a limit. */
+        holds UTF-8 text without zero bytes, of at most maxBytes, in the XML form the program
+        writes (PropertiesXmlCheck). The reader runs past the end of its strings on bytes that are
+        not UTF-8, unpacks its compressed form without a limit, and never finishes on some XML. */
     bool isSafeToRead (const juce::File& file, juce::int64 maxBytes = maxFileBytes);
 
     /** Renames a settings file the reader may not be given to "<name>.unreadable" (kept for the
