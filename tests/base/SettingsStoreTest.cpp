@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "base/SettingsStore.h"
 #include "support/TestHome.h"
+#include "support/XmlParserHangs.h"
 
 TEST (SettingsStore, OnlyTheTemporariesOfKilledSavesAreDeleted)
 {
@@ -49,6 +50,8 @@ TEST (SettingsStore, ASettingsFileTheReaderMayNotBeGivenIsSetAsideAndTheProgramS
         { "a zero byte in the XML", withByte (0), true },
         { "the binary form", binary, true },
         { "more than 16 MB", bytesOf (xml + juce::String::repeatedString (" ", 17 * 1024 * 1024)), true },
+        { "XML the framework's reader never finishes", xmlParserHangFinding (1), true },
+        { "a processing instruction before text", bytesOf (xml.replace ("</PROPERTIES>", "<?x?>b</PROPERTIES>")), true },
     };
     for (auto& c : cases)
     {

@@ -2,6 +2,7 @@
 #include "library/SetList.h"
 #include "library/SetListStore.h"
 #include "library/SongListTable.h"
+#include "support/XmlParserHangs.h"
 
 TEST (SetListSongKey, IsTheMetadataOrMovieFileNameWithoutPrefixAndExtension)
 {
@@ -107,6 +108,30 @@ TEST_F (SetListFileTest, AFileWithoutASetListChangesNothing)
     EXPECT_FALSE (list.openFile (home.path().getChildFile ("empty.qzmsl")));
     EXPECT_EQ (model.getNumRecords(), 2);
     EXPECT_EQ (host.alerts.size(), 1);
+}
+
+TEST_F (SetListFileTest, AFileWhoseXmlTheFrameworkWouldNotFinishHoldsNoSetList)
+{
+    // A mix value the settings would parse as XML when they save it, in the form the program writes.
+    juce::PropertySet hostile;
+    SetListStore::writePlaylist (hostile, { "song_sqzm0001_0301.js" });
+    hostile.setValue ("songVol_sqzm0001_0301", "<a><?x?>b</a>");
+    const auto valueFile = home.path().getChildFile ("value.qzmsl");
+    ASSERT_TRUE (valueFile.replaceWithText (hostile.createXml ("PROPERTIES")->toString()));
+
+    for (const auto& [name, bytes] : { std::pair { "hang_1.qzmsl", xmlParserHangFinding (1) },
+                                       std::pair { "hang_2.qzmsl", xmlParserHangFinding (2) } })
+        ASSERT_TRUE (home.path().getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize()));
+
+    for (const auto* name : { "hang_1.qzmsl", "hang_2.qzmsl", "value.qzmsl" })
+    {
+        const auto file = home.path().getChildFile (name);
+        EXPECT_TRUE (SetListStore::readSetListFile (file, songs).paths.isEmpty()) << name;
+        EXPECT_FALSE (list.openFile (file)) << name;
+    }
+    EXPECT_EQ (model.getNumRecords(), 2);
+    EXPECT_EQ (settings->getIntValue ("songVol_sqzm0001_0301"), 55);
+    EXPECT_TRUE (settings->save());
 }
 
 TEST (SetListStoredLength, NeverAsksForMoreEntriesThanTheStoreHolds)
