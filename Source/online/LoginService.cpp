@@ -3,6 +3,7 @@
 #include "RemoteSongList.h"
 #include "UserState.h"
 #include "base/PlayerLog.h"
+#include "base/PropertiesXmlCheck.h"
 
 LoginService::LoginService (juce::PropertiesFile& s, CredentialStore& c, OnlinePrompts& p)
     : settings (s), credentials (c), prompts (p)
@@ -58,11 +59,16 @@ int LoginService::loginSucceeded (const juce::String& userName, const juce::Stri
                                   const LoginProtocol::Answer& answer)
 {
     const int level = answer.level();
-    settings.setValue (userNameKey, userName);
+    // Saving parses every value as XML: a name the framework's reader would not finish stays unsaved.
+    const bool nameCanBeKept = PropertiesXmlCheck::isSafeValue (userName);
+    if (nameCanBeKept)
+        settings.setValue (userNameKey, userName);
     settings.setValue (userLevelKey, level);
     settings.removeValue (legacyPasswordKey);
     settings.saveIfNeeded();
-    if (! credentials.store (userName, password))
+    if (! nameCanBeKept)
+        plog ("*** the user name cannot be kept in the settings - the next start asks again");
+    else if (! credentials.store (userName, password))
         plog ("*** no credential store - the password is not kept");
 
     RemoteSongList::fetchSongList (prompts);

@@ -174,6 +174,18 @@ namespace
         EXPECT_EQ (prompts.alertTitles(), juce::StringArray ({ "okay" }));
     }
 
+    TEST_F (LoginAgainstService, ANameTheSettingsCouldNotSaveLogsInWithoutBeingKept)
+    {
+        // On saving, the framework's XML reader never finished on a value holding this.
+        const juce::String name ("<a><?x?>b</a>");
+        answerWith (R"({"status":"ok","lev1":true})");
+        EXPECT_EQ (login->doUserLogin (name, "p", false), 1);
+        EXPECT_FALSE (settings->containsKey ("tavo_username"));
+        EXPECT_EQ (settings->getIntValue ("tavo_userLevel"), 1);
+        EXPECT_TRUE (credentials.lookup (name).isEmpty());
+        EXPECT_TRUE (settings->save());
+    }
+
     TEST_F (LoginAgainstService, RefusedLoginStillTakesNameAndFlagsFromTheAnswer)
     {
         userState().gCap2 = userState().gScoreGroup2 = true;
