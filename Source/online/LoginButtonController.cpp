@@ -50,6 +50,9 @@ void LoginButtonController::loginAtStartup (bool songListFetched)
     int level = -1;
     if (songListFetched || appShell().gPlayerType == 2)
         level = login.getUserLevel (false, true);
+    // No request was made, and none could have reached the service: as if it had answered "not connected".
+    if (level == -1 && (! songListFetched || ! userState().gHaveNetworkConnection))
+        login.applyOfflineGrace (LoginProtocol::notConnected);
     showLevel (level);
 }
 
