@@ -1,6 +1,7 @@
 #include "LoginButtonController.h"
 #include "UserState.h"
 #include "base/AppShellState.h"
+#include "base/PlayerLog.h"
 
 LoginButtonController::LoginButtonController (LoginService& l, OnlinePrompts& p, LoginView& v)
     : login (l), prompts (p), view (v)
@@ -58,8 +59,10 @@ void LoginButtonController::loginAtStartup (bool songListFetched)
 
 void LoginButtonController::showLevel (int level)
 {
+    const auto status = LoginService::loginStatusText (level);
+    plog ("*** login status = " + status);
     view.setLoginCaption (level < 0 ? "Login" : "Logout");
-    view.setLoginStatus (LoginService::loginStatusText (level));
+    view.setLoginStatus (status);
     if (level == 99)
         view.showIdColumn();
     view.showControlsForLevel (level);
