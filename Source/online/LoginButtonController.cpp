@@ -37,7 +37,7 @@ void LoginButtonController::logIn()
     if (appShell().gPlayerType == 2)
     {
         login.doUserLogout();
-        view.setLoginCaption ("Login");
+        showLevel (LoginProtocol::notConnected);   // the logout also ended any offline grace
     }
     else
     {

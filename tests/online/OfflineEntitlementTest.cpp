@@ -345,4 +345,20 @@ namespace
         EXPECT_EQ (view.controlLevels.back(), -3);
         EXPECT_TRUE (view.status.startsWith ("offline until ")) << view.status;
     }
+
+    TEST_F (OfflineGrace, PlayerTypeTwoLogsOutAtAnUnreachableLoginAndLosesTheGrace)
+    {
+        ASSERT_EQ (startWithStoredUser ("demo-pro", "pro-demo-pw"), 2);
+        ASSERT_EQ (restartUnreachable(), -3);
+        ASSERT_EQ (userState().gOfflinePlayLevel, 2);
+        appShell().gPlayerType = 2;
+        RecordingLoginView view;
+        LoginButtonController button (*login, prompts, view);
+
+        button.loginButtonPressed();
+        EXPECT_EQ (view.caption, "Login");
+        EXPECT_EQ (view.status, "Not logged in");
+        EXPECT_EQ (userState().gOfflinePlayLevel, -1);
+        EXPECT_FALSE (settings->containsKey (LoginService::entitlementKey));
+    }
 }
