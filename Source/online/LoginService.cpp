@@ -13,11 +13,15 @@ LoginService::LoginService (juce::PropertiesFile& s, CredentialStore& c, OnlineP
 
 int LoginService::doUserLogin (const juce::String& userName, const juce::String& password, bool isAutoLogin)
 {
+    const int result = requestLogin (userName, password, isAutoLogin);
+    applyOfflineGrace (result);
+    return result;
+}
+
+int LoginService::requestLogin (const juce::String& userName, const juce::String& password, bool isAutoLogin)
+{
     if (! userState().gHaveNetworkConnection)
-    {
-        applyOfflineGrace (LoginProtocol::notConnected);
         return LoginProtocol::notConnected;
-    }
 
     // The request carries the password: only the endpoint without its query is logged, and only
     // an http(s) endpoint is asked (the framework would read a file: address from the disk).
@@ -26,7 +30,6 @@ int LoginService::doUserLogin (const juce::String& userName, const juce::String&
     if (! HttpGet::isWebAddress (juce::URL (endpoint)))
     {
         plog ("*** the login endpoint is not an http(s) address - no request made");
-        applyOfflineGrace (LoginProtocol::unreachable);
         return LoginProtocol::unreachable;
     }
 
@@ -39,17 +42,13 @@ int LoginService::doUserLogin (const juce::String& userName, const juce::String&
                                               .withStatusCode (&statusCode));
     plog ("*** login statusCode = " + juce::String (statusCode));
     if (stream == nullptr)
-    {
-        applyOfflineGrace (LoginProtocol::unreachable);
         return LoginProtocol::unreachable;
-    }
 
     const auto answer = LoginProtocol::parseAnswer (stream->readEntireStreamAsString());
     takeAnswerFlags (answer);
     const int result = answer.succeeded() ? loginSucceeded (userName, password, answer)
                                           : loginRefused (answer, isAutoLogin);
     plog ("*** doUserLogin result (user level) = " + juce::String (result));
-    applyOfflineGrace (result);
     return result;
 }
 

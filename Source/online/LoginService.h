@@ -41,6 +41,7 @@ public:
     static constexpr const char* entitlementKey = "offline_entitlement";
 
 private:
+    int requestLogin (const juce::String& userName, const juce::String& password, bool isAutoLogin);
     void takeAnswerFlags (const LoginProtocol::Answer& answer);
     void keepEntitlement (const juce::String& entitlement);
     int loginSucceeded (const juce::String& userName, const juce::String& password, const LoginProtocol::Answer& answer);
