@@ -668,7 +668,7 @@ bool MainComponent::mayPlayCurrentSong()
 {
     // A song opened from a file rather than the set list has no ID to check.
     const auto& songId = libraryWiring->getCurrentSongId();
-    return songId.isEmpty() || library->mayUseSong (songId);
+    return songId.isEmpty() || library->mayPlaySong (songId);
 }
 
 void MainComponent::saveSongMix()

@@ -206,6 +206,11 @@ bool SongLibrary::mayUseSong (const juce::String& songId)
     return false;
 }
 
+bool SongLibrary::mayPlaySong (const juce::String& songId)
+{
+    return SongListModel::isSongPlayable (songId) || mayUseSong (songId);
+}
+
 void SongLibrary::downloadSongIfAllowed (int row)
 {
     plog ("*** downloadSongIfAllowed row = " + juce::String (row));

@@ -52,6 +52,9 @@ public:
         login), then the refusal dialog with the subscription page for a logged-in user. */
     bool mayUseSong (const juce::String& songId);
 
+    /** The right to play a song: as mayUseSong, but an offline entitlement also counts. */
+    bool mayPlaySong (const juce::String& songId);
+
     /** The library's download of a row, when the access rule allows it (may ask for a login). */
     void downloadSongIfAllowed (int row);
 

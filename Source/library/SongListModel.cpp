@@ -136,6 +136,11 @@ bool SongListModel::isSongAllowed (const juce::String& songId)
     return freeSongID().contains (songId) || userState().gUserLevel >= 1;
 }
 
+bool SongListModel::isSongPlayable (const juce::String& songId)
+{
+    return isSongAllowed (songId) || userState().gOfflinePlayLevel >= 1;
+}
+
 void SongListModel::actionCellPressed (int row)
 {
     if (owner != nullptr)

@@ -101,6 +101,10 @@ public:
     /** The access rule: a free song, or a user level of 1 or more. */
     static bool isSongAllowed (const juce::String& songId);
 
+    /** The right to play: the access rule, or while the login service is out of reach, a stored
+        offline entitlement of level 1 or more. Never used for downloads. */
+    static bool isSongPlayable (const juce::String& songId);
+
     /** The action cell's work for a row, and whether the row's song is in the set list. */
     void actionCellPressed (int row);
     bool isInSetList (int row) const;

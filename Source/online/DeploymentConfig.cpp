@@ -29,6 +29,7 @@ namespace DeploymentConfig
     juce::String downloadLogAddress() { return valueOrDefault ("QV_DOWNLOAD_LOG_URL", localService + "api/downloadlog"); }
     juce::String subscriptionPage()   { return valueOrDefault ("QV_SUBSCRIBE_URL", localService + "web/subscribe/"); }
     juce::String accountPage()        { return valueOrDefault ("QV_ACCOUNT_URL", localService + "web/account/"); }
+    juce::String entitlementKey()     { return valueOrDefault ("QV_ENTITLEMENT_KEY", {}); }
     juce::String feedbackAddress()    { return valueOrDefault ("QV_FEEDBACK_ADDRESS", "mailto:feedback@localhost"); }
 
     int networkTimeoutMs()

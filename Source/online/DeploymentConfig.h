@@ -33,6 +33,10 @@ namespace DeploymentConfig
     /** The account-management page (QV_ACCOUNT_URL). */
     juce::String accountPage();
 
+    /** The song service's public key for offline entitlements, 32 raw bytes in base64
+        (QV_ENTITLEMENT_KEY); empty when the deployment gives none, and then no entitlement is kept. */
+    juce::String entitlementKey();
+
     /** Where feedback goes (QV_FEEDBACK_ADDRESS). */
     juce::String feedbackAddress();
 

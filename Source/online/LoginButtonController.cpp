@@ -1,6 +1,7 @@
 #include "LoginButtonController.h"
 #include "UserState.h"
 #include "base/AppShellState.h"
+#include "base/PlayerLog.h"
 
 LoginButtonController::LoginButtonController (LoginService& l, OnlinePrompts& p, LoginView& v)
     : login (l), prompts (p), view (v)
@@ -36,7 +37,7 @@ void LoginButtonController::logIn()
     if (appShell().gPlayerType == 2)
     {
         login.doUserLogout();
-        view.setLoginCaption ("Login");
+        showLevel (LoginProtocol::notConnected);   // the logout also ended any offline grace
     }
     else
     {
@@ -50,13 +51,18 @@ void LoginButtonController::loginAtStartup (bool songListFetched)
     int level = -1;
     if (songListFetched || appShell().gPlayerType == 2)
         level = login.getUserLevel (false, true);
+    // No request was made, and none could have reached the service: as if it had answered "not connected".
+    if (level == -1 && (! songListFetched || ! userState().gHaveNetworkConnection))
+        login.applyOfflineGrace (LoginProtocol::notConnected);
     showLevel (level);
 }
 
 void LoginButtonController::showLevel (int level)
 {
+    const auto status = LoginService::loginStatusText (level);
+    plog ("*** login status = " + status);
     view.setLoginCaption (level < 0 ? "Login" : "Logout");
-    view.setLoginStatus (LoginService::loginStatusText (level));
+    view.setLoginStatus (status);
     if (level == 99)
         view.showIdColumn();
     view.showControlsForLevel (level);

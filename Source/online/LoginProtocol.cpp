@@ -61,6 +61,7 @@ namespace LoginProtocol
         answer.lev3 = isTrue (json["lev3"]);
         answer.lev4 = isTrue (json["lev4"]);
         answer.isAdmin = isTrue (json["isadmin"]);
+        answer.entitlement = json["entitlement"].toString();
         // The e-mail address is personal data: the log gets the level, never the address.
         plog ("*** login answer ID = " + data["ID"].toString() + ", level = " + juce::String (answer.level()));
         return answer;

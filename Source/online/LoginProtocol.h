@@ -28,6 +28,7 @@ namespace LoginProtocol
     struct Answer
     {
         juce::String status, error, userName;
+        juce::String entitlement;   ///< the signed offline entitlement, when the service sends one
         bool cap1 = false, cap2 = false, cap3 = false;
         bool scoreGroup1 = false, scoreGroup2 = false;
         bool lev1 = false, lev2 = false, lev3 = false, lev4 = false, isAdmin = false;

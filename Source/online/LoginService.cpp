@@ -1,5 +1,7 @@
 #include "LoginService.h"
+#include "DeploymentConfig.h"
 #include "HttpGet.h"
+#include "OfflineEntitlement.h"
 #include "RemoteSongList.h"
 #include "UserState.h"
 #include "base/PlayerLog.h"
@@ -11,6 +13,13 @@ LoginService::LoginService (juce::PropertiesFile& s, CredentialStore& c, OnlineP
 }
 
 int LoginService::doUserLogin (const juce::String& userName, const juce::String& password, bool isAutoLogin)
+{
+    const int result = requestLogin (userName, password, isAutoLogin);
+    applyOfflineGrace (result);
+    return result;
+}
+
+int LoginService::requestLogin (const juce::String& userName, const juce::String& password, bool isAutoLogin)
 {
     if (! userState().gHaveNetworkConnection)
         return LoginProtocol::notConnected;
@@ -65,6 +74,7 @@ int LoginService::loginSucceeded (const juce::String& userName, const juce::Stri
         settings.setValue (userNameKey, userName);
     settings.setValue (userLevelKey, level);
     settings.removeValue (legacyPasswordKey);
+    keepEntitlement (answer.entitlement);
     settings.saveIfNeeded();
     if (! nameCanBeKept)
         plog ("*** the user name cannot be kept in the settings - the next start asks again");
@@ -150,12 +160,47 @@ int LoginService::doUserLogout()
     settings.removeValue (userNameKey);
     settings.removeValue (legacyPasswordKey);
     settings.removeValue (userLevelKey);
+    settings.removeValue (entitlementKey);
     settings.saveIfNeeded();
+    applyOfflineGrace (LoginProtocol::refused);
     userState().gUserLevel = -1;
     return -1;
 }
 
+void LoginService::keepEntitlement (const juce::String& entitlement)
+{
+    // Signed, not secret; a service that sends none (offline days 0) leaves no older one behind.
+    if (entitlement.isNotEmpty() && DeploymentConfig::entitlementKey().isNotEmpty())
+        settings.setValue (entitlementKey, entitlement);
+    else
+        settings.removeValue (entitlementKey);
+}
+
+void LoginService::applyOfflineGrace (int loginResult)
+{
+    auto& user = userState();
+    user.gOfflinePlayLevel = -1;
+    user.gOfflineUntil = {};
+
+    const bool serviceOutOfReach = loginResult == LoginProtocol::notConnected || loginResult == LoginProtocol::unreachable;
+    const auto key = DeploymentConfig::entitlementKey();
+    if (! serviceOutOfReach || key.isEmpty() || ! settings.containsKey (entitlementKey))
+        return;
+
+    if (const auto grant = OfflineEntitlement::check (settings.getValue (entitlementKey), key,
+                                                      settings.getValue (userNameKey), juce::Time::getCurrentTime()))
+    {
+        user.gOfflinePlayLevel = grant->level;
+        user.gOfflineUntil = grant->expires;
+        plog ("*** offline entitlement: level " + juce::String (grant->level) + " for playing, "
+              + OfflineEntitlement::offlineUntilText (grant->expires));
+    }
+}
+
 juce::String LoginService::loginStatusText (int level)
 {
-    return LoginProtocol::loginStatusText (level, userState().gUserName);
+    const auto& user = userState();
+    if (level < 0 && user.gOfflinePlayLevel >= 0)
+        return OfflineEntitlement::offlineUntilText (user.gOfflineUntil);
+    return LoginProtocol::loginStatusText (level, user.gUserName);
 }

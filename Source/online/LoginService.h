@@ -27,15 +27,23 @@ public:
     /** Forgets the stored details and sets gUserLevel to -1; the flags of the last answer stay. */
     int doUserLogout();
 
-    /** The login status label's text for a level, with the current user name. */
+    /** While the login service cannot be reached (loginResult notConnected or unreachable), lets the
+        stored user play what a valid stored entitlement grants; any other result withdraws that. */
+    void applyOfflineGrace (int loginResult);
+
+    /** The login status label's text for a level, with the current user name; "offline until ..."
+        while not logged in but playing on an entitlement. */
     static juce::String loginStatusText (int level);
 
     static constexpr const char* userNameKey = "tavo_username";
     static constexpr const char* userLevelKey = "tavo_userLevel";
     static constexpr const char* legacyPasswordKey = "tavo_password";
+    static constexpr const char* entitlementKey = "offline_entitlement";
 
 private:
+    int requestLogin (const juce::String& userName, const juce::String& password, bool isAutoLogin);
     void takeAnswerFlags (const LoginProtocol::Answer& answer);
+    void keepEntitlement (const juce::String& entitlement);
     int loginSucceeded (const juce::String& userName, const juce::String& password, const LoginProtocol::Answer& answer);
     int loginRefused (const LoginProtocol::Answer& answer, bool isAutoLogin);
     void showAlertBlockingTimers (const juce::String& title, const juce::String& text);

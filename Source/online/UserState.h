@@ -15,6 +15,9 @@ struct UserState
     bool gCap1 = false, gCap2 = false, gCap3 = false;   ///< capability flags of the last login response
     bool gScoreGroup1 = false, gScoreGroup2 = false;   ///< score group flags of the last login response
 
+    int gOfflinePlayLevel = -1;   ///< level a stored entitlement grants while the service is out of reach; playing only
+    juce::Time gOfflineUntil;     ///< when that entitlement expires
+
     void reset() { *this = UserState(); }
 };
 

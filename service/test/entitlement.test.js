@@ -2,7 +2,7 @@
 const { describe, test, after } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
-const { backends, freshSite, addUser } = require('./lib/service');
+const { backends, freshSite, addUser, servedUntilTheEnd } = require('./lib/service');
 
 // Checks a token exactly as the player does with OpenSSL: the raw 32-byte key printed by `key`,
 // the payload's bytes as sent, the 64-byte signature; nothing of the service's own code.
@@ -23,13 +23,7 @@ function replacePayload(token, change) {
 
 for (const backend of backends) {
   describe(`offline entitlement (${backend.name})`, { skip: backend.skip }, () => {
-    const services = [];
-    after(() => Promise.all(services.map((s) => s.stop())));
-    async function serve(site, args) {
-      const service = await site.serve(args);
-      services.push(service);
-      return service;
-    }
+    const serve = servedUntilTheEnd(after);
 
     test('a login carries an entitlement that the printed public key verifies', async () => {
       const site = await freshSite(backend);

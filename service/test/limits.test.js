@@ -1,7 +1,7 @@
 'use strict';
 const { describe, test, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { backends, freshSite, addUser } = require('./lib/service');
+const { backends, freshSite, addUser, servedUntilTheEnd } = require('./lib/service');
 
 const tooMany = { status: 'error', error: 'Too many attempts - please try again later' };
 const wrong = { status: 'error', error: 'Unknown user name or wrong password' };
@@ -9,13 +9,7 @@ const from = (address) => ({ 'X-Forwarded-For': address });
 
 for (const backend of backends) {
   describe(`failed login limits (${backend.name})`, { skip: backend.skip }, () => {
-    const services = [];
-    after(() => Promise.all(services.map((s) => s.stop())));
-    async function serve(site, args) {
-      const service = await site.serve(args);
-      services.push(service);
-      return service;
-    }
+    const serve = servedUntilTheEnd(after);
 
     test('ten failures for one name lock that name from every address, not other names', async () => {
       const site = await freshSite(backend);

@@ -1,19 +1,13 @@
 'use strict';
 const { describe, test, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { backends, freshSite, addUser } = require('./lib/service');
+const { backends, freshSite, addUser, servedUntilTheEnd } = require('./lib/service');
 
 const wrongPassword = { status: 'error', error: 'Unknown user name or wrong password' };
 
 for (const backend of backends) {
   describe(`users (${backend.name})`, { skip: backend.skip }, () => {
-    const services = [];
-    after(() => Promise.all(services.map((s) => s.stop())));
-    async function serve(site, args) {
-      const service = await site.serve(args);
-      services.push(service);
-      return service;
-    }
+    const serve = servedUntilTheEnd(after);
 
     test('a user added with the password on standard input is listed and logs in with its flags', async () => {
       const site = await freshSite(backend);

@@ -320,3 +320,27 @@ TEST_F (SongLibraryFixture, DownloadProgressFromTheWorkerReachesTheHeaderOnTheMe
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (lib.getLibraryTable().getHeader().getColumnName (SongListSort::statusColumn), "17% Downloaded");
 }
+
+TEST_F (SongLibraryFixture, OfflineEntitlementLetsASongPlayButNeverDownload)
+{
+    userState().gHaveNetworkConnection = true;
+    writeSongListCopy (songs, { remoteEntry ("sqzm0300_0301", "Paid") });
+    lib.initSongLib();
+    userState().gUserLevel = -3;   // the login service could not be reached
+    host.userLevel = -3;
+
+    struct Case { int offlineLevel; bool plays; };
+    for (const auto& c : { Case { 2, true }, Case { 1, true }, Case { 0, false }, Case { -1, false } })
+    {
+        host.alerts.clear();
+        downloader.requests.clear();
+        downloadState().gDownloadInProgress = false;
+        library.setSongStatus (0, statusRemote);
+        userState().gOfflinePlayLevel = c.offlineLevel;
+
+        EXPECT_EQ (lib.mayPlaySong ("sqzm0300_0301"), c.plays) << c.offlineLevel;
+        lib.downloadSongIfAllowed (0);
+        EXPECT_TRUE (downloader.requests.empty()) << c.offlineLevel;
+        EXPECT_EQ (library.getSongStatus (0), statusRemote) << c.offlineLevel;
+    }
+}

@@ -38,6 +38,16 @@ public:
     void writeBucketFile (const juce::String& name, const juce::String& text) const { bucket().getChildFile (name).replaceWithText (text, false, false, "\n"); }
     juce::String downloadLog() const { return data.getChildFile ("downloadlog.jsonl").loadFileAsString(); }
 
+    /** The service's public key for offline entitlements, as `quorvane-service key` prints it. */
+    juce::String entitlementPublicKey() const
+    {
+        juce::ChildProcess child;
+        if (! child.start (juce::StringArray { "node", sourceRoot().getChildFile ("service/bin/quorvane-service").getFullPathName(),
+                                               "key", "--data", data.getFullPathName() }, juce::ChildProcess::wantStdOut))
+            return {};
+        return child.readAllProcessOutput().trim();
+    }
+
     /** Makes one bucket file misbehave (see server.js: stall, stall-body, html, cut-chunked, cut-close). */
     void setFault (const juce::String& name, const juce::String& fault) const
     {

@@ -119,4 +119,15 @@ async function addUser(site, name, password, extra = ['--level', '1']) {
   if (result.code !== 0) throw new Error(`users add ${name} failed: ${result.stderr}`);
 }
 
-module.exports = { backends, freshSite, runCli, startService, tempDir, base64, loginQuery, addUser, waitFor, command };
+// Starts services for a group of tests and stops them all once the group is done.
+function servedUntilTheEnd(after) {
+  const services = [];
+  after(() => Promise.all(services.map((s) => s.stop())));
+  return async (site, args) => {
+    const service = await site.serve(args);
+    services.push(service);
+    return service;
+  };
+}
+
+module.exports = { servedUntilTheEnd, backends, freshSite, runCli, startService, tempDir, base64, loginQuery, addUser, waitFor, command };

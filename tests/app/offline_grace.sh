@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A subscriber at a venue without internet: logged in as demo-pro with the service up, a
+# subscriber's song downloaded into the set list; then the service stops, the program starts
+# again offline, shows "offline until ..." and still plays that song from the set list.
+set -euo pipefail
+source "$(dirname "$0")/lib/session.sh"
+
+groove_id=sqzm0090_0301
+library_button="60 170"
+player_button="60 120"
+status_cell_of_groove="924 262"
+groove_library_row="200 262"
+set_list_drop="250 330"
+set_list_row_1="200 244"
+offline_question="You do not have an internet connection"
+
+start_service
+use_home "$work/home"
+QV_ENTITLEMENT_KEY=$(node "$root/service/bin/quorvane-service" key --data "$service")
+export QV_ENTITLEMENT_KEY
+start_first_time
+
+# --- online: log in, download a subscriber's song and put it in the set list ------------------
+log_in demo-pro pro-demo-pw 2
+settings_have 'name="offline_entitlement"' || fail "the login did not keep the entitlement"
+click_design $library_button
+click_design $status_cell_of_groove
+wait_until 60 test -f "$songs/song_$groove_id.js" || fail "the subscriber's song was not downloaded"
+sleep 1
+drag_design $groove_library_row $player_button $set_list_drop
+wait_until 10 log_has "itemDropped source row = 0" || fail "the dragged row was not dropped on the set list"
+[ "$(setting playlist.length)" = 2 ] || fail "the set list was not saved with two songs"
+quit_app
+
+# --- the service is gone: start offline --------------------------------------------------------
+"$root/tools/song-service/stop" --data "$service"
+launch_app
+wait_until 60 dialog_shown "$offline_question" || fail "no offline question"
+click_dialog_button "$offline_question" -51
+wait_until 10 dialog_gone "$offline_question" || fail "the offline question stayed open"
+wait_until 60 xdotool search --onlyvisible --name "$main_title" >/dev/null || fail "no main window offline"
+window=$(xdotool search --onlyvisible --name "$main_title" | head -n 1)
+menu_bar=0
+wait_until 60 log_has '\*\*\* login status = offline until ' || fail "the status label does not say offline until a date"
+log_has '\*\*\* offline entitlement: level 2' || fail "the entitlement was not used"
+
+# The subscriber's song plays from the set list.
+sleep 2
+click_design $set_list_row_1
+wait_until 20 log_has '\*\*\* selectRow 1' || fail "clicking the second row did not select it"
+wait_until 20 log_has "get_songmix $groove_id" || fail "the subscriber's song was not loaded offline"
+sleep 1
+key space
+wait_until 20 log_has 'startUsingSegMovie state 4' || fail "the subscriber's song did not play offline"
+dialog_shown "$login_title" && fail "playing asked for a login"
+
+quit_app
+echo "PASS"
