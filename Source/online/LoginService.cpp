@@ -68,7 +68,6 @@ int LoginService::loginSucceeded (const juce::String& userName, const juce::Stri
                                   const LoginProtocol::Answer& answer)
 {
     const int level = answer.level();
-    // Saving parses every value as XML: a name the framework's reader would not finish stays unsaved.
     const bool nameCanBeKept = PropertiesXmlCheck::isSafeValue (userName);
     if (nameCanBeKept)
         settings.setValue (userNameKey, userName);
@@ -170,7 +169,9 @@ int LoginService::doUserLogout()
 void LoginService::keepEntitlement (const juce::String& entitlement)
 {
     // Signed, not secret; a service that sends none (offline days 0) leaves no older one behind.
-    if (entitlement.isNotEmpty() && DeploymentConfig::entitlementKey().isNotEmpty())
+    // Saving parses every value as XML: one the framework's reader would not finish is not kept.
+    if (entitlement.isNotEmpty() && DeploymentConfig::entitlementKey().isNotEmpty()
+        && PropertiesXmlCheck::isSafeValue (entitlement))
         settings.setValue (entitlementKey, entitlement);
     else
         settings.removeValue (entitlementKey);

@@ -174,16 +174,24 @@ namespace
         EXPECT_EQ (prompts.alertTitles(), juce::StringArray ({ "okay" }));
     }
 
-    TEST_F (LoginAgainstService, ANameTheSettingsCouldNotSaveLogsInWithoutBeingKept)
+    TEST_F (LoginAgainstService, ValuesTheSettingsCouldNotSaveAgainAreNotKept)
     {
         // On saving, the framework's XML reader never finished on a value holding this.
-        const juce::String name ("<a><?x?>b</a>");
-        answerWith (R"({"status":"ok","lev1":true})");
-        EXPECT_EQ (login->doUserLogin (name, "p", false), 1);
-        EXPECT_FALSE (settings->containsKey ("tavo_username"));
-        EXPECT_EQ (settings->getIntValue ("tavo_userLevel"), 1);
-        EXPECT_TRUE (credentials.lookup (name).isEmpty());
-        EXPECT_TRUE (settings->save());
+        const juce::String hostile ("<a><?x?>b</a>");
+        setenv ("QV_ENTITLEMENT_KEY", "a deployment key (the entitlement is verified only when used)", 1);
+        struct Case { const char* what; juce::String name, entitlement; };
+        for (const auto& c : { Case { "user name", hostile, "signed" }, Case { "entitlement", "u", hostile } })
+        {
+            answerWith (R"({"status":"ok","lev1":true,"entitlement":")" + c.entitlement + "\"}");
+            EXPECT_EQ (login->doUserLogin (c.name, "p", false), 1) << c.what;
+            EXPECT_EQ (settings->getValue (LoginService::userNameKey), c.name == hostile ? "" : c.name) << c.what;
+            EXPECT_EQ (credentials.lookup (c.name).isEmpty(), c.name == hostile) << c.what;
+            EXPECT_EQ (settings->getValue (LoginService::entitlementKey), c.entitlement == hostile ? "" : c.entitlement) << c.what;
+            EXPECT_EQ (settings->getIntValue ("tavo_userLevel"), 1) << c.what;
+            EXPECT_TRUE (settings->save()) << c.what;
+            login->doUserLogout();
+        }
+        unsetenv ("QV_ENTITLEMENT_KEY");
     }
 
     TEST_F (LoginAgainstService, RefusedLoginStillTakesNameAndFlagsFromTheAnswer)
