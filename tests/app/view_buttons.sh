@@ -52,7 +52,6 @@ for i in $order; do
     fi
     if [ "${names[$i]}" = help ]; then
         wait_until 20 help_window || fail "Help opened no help window"
-        click_design 700 112   # the window's own background: the main window in front again
     elif [ "$previous" = help ] && [ "$(xdotool search --name "Quorvane 4\.0\.0" 2>/dev/null | wc -l)" -gt 2 ]; then
         fail "clicking ${names[$i]} after help opened a second help window"
     fi

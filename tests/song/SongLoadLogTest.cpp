@@ -36,13 +36,17 @@ namespace
                "'numStems': '2',\n'songId': 'many_0301'\n});\n";
     }
 
+    // Thousands of items are enough to show the bound: the song readers' own cost grows faster
+    // than the count, and a test is no benchmark.
+    constexpr int manyItems = 5000;
+
     TEST (SongLoadLog, AHugeSongFileWritesABoundedLogAtEachLoad)
     {
         TestHome home;
         const auto songs = home.songsFolder();
         songs.createDirectory();
         const auto songFile = songs.getChildFile ("song_many_0301.js");
-        ASSERT_TRUE (songFile.replaceWithText (songWithManyItems (100000)));
+        ASSERT_TRUE (songFile.replaceWithText (songWithManyItems (manyItems)));
         ASSERT_TRUE (songs.getChildFile ("many_0301.qzm").replaceWithText ("movie"));
 
         const auto logFolder = home.path().getChildFile ("logs");
@@ -55,13 +59,13 @@ namespace
         songState().reset();
 
         ASSERT_TRUE (loaded);
-        EXPECT_EQ (model.getNumSections(), 100000);
+        EXPECT_EQ (model.getNumSections(), manyItems);
         juce::StringArray lines;
         PlayerLog::logFileFor (logFolder, started).readLines (lines);
         EXPECT_LT (lines.size(), 1000);
         // What was left out is said, list by list.
-        EXPECT_TRUE (lines.joinIntoString ("\n").contains ("*** sections: 99900 more lines not logged"));
-        EXPECT_TRUE (lines.joinIntoString ("\n").contains ("*** timebar sections: 99900 more lines not logged"));
-        EXPECT_TRUE (lines.joinIntoString ("\n").contains ("*** score parts: 99900 more lines not logged"));
+        EXPECT_TRUE (lines.joinIntoString ("\n").contains ("*** sections: " + juce::String (manyItems - 100) + " more lines not logged"));
+        EXPECT_TRUE (lines.joinIntoString ("\n").contains ("*** timebar sections: " + juce::String (manyItems - 100) + " more lines not logged"));
+        EXPECT_TRUE (lines.joinIntoString ("\n").contains ("*** score parts: " + juce::String (manyItems - 100) + " more lines not logged"));
     }
 }
