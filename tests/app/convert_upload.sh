@@ -10,7 +10,7 @@ source "$(dirname "$0")/lib/session.sh"
 free_id=sqzm0089
 new_id=sqzm0777
 new_title="Aardvark Upload"   # first in the library's title order
-wav_button="60 420" library_button="60 170"
+wav_button="60 420"
 switch_list_button="60 555" upload_button="60 590" publish_button="60 625"
 set_list_row_0="200 218"
 library_status_row_0="924 262"

@@ -5,13 +5,6 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/session.sh"
 
-groove_id=sqzm0090_0301
-library_button="60 170"
-player_button="60 120"
-status_cell_of_groove="924 262"
-groove_library_row="200 262"
-set_list_drop="250 330"
-set_list_row_1="200 244"
 offline_question="You do not have an internet connection"
 
 start_service
@@ -35,12 +28,8 @@ quit_app
 # --- the service is gone: start offline --------------------------------------------------------
 "$root/tools/song-service/stop" --data "$service"
 launch_app
-wait_until 60 dialog_shown "$offline_question" || fail "no offline question"
-click_dialog_button "$offline_question" -51
-wait_until 10 dialog_gone "$offline_question" || fail "the offline question stayed open"
-wait_until 60 xdotool search --onlyvisible --name "$main_title" >/dev/null || fail "no main window offline"
-window=$(xdotool search --onlyvisible --name "$main_title" | head -n 1)
-menu_bar=0
+answer_dialog "$offline_question" -51   # "ok"
+find_main_window
 wait_until 60 log_has '\*\*\* login status = offline until ' || fail "the status label does not say offline until a date"
 log_has '\*\*\* offline entitlement: level 2' || fail "the entitlement was not used"
 

@@ -8,19 +8,11 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/session.sh"
 
-groove_id=sqzm0090_0301
-
 # Design-canvas places of the controls the user touches.
 login_button="60 470"     # the settings button of the left column
 pro_options="40 -12"     # in the menu bar, above the canvas
 save_setlist_item="100 55"
 menu_items="20 0 220 90"
-library_button="60 170"
-player_button="60 120"
-status_cell_of_groove="924 262"
-groove_library_row="200 262"
-set_list_drop="250 330"
-set_list_row_1="200 244"
 save_mix_button="1116 732"
 rate_up="1132 116"
 pitch_up="1049 116"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "InMemoryCredentialStore.h"
+#include "LoginServiceFixture.h"
 #include "LocalSongService.h"
 #include "OnlineTestState.h"
 #include "RecordingPrompts.h"
@@ -67,27 +68,16 @@ namespace
         StatusTextCase { 2, "Logged in as 'Ann' - Pro User " }, StatusTextCase { 3, "Logged in as 'Ann' at level 3" },
         StatusTextCase { 4, "Logged in as 'Ann' at level 4" }, StatusTextCase { 99, "Logged in as 'Ann' - Administrator " }));
 
-    class LoginAgainstService : public ::testing::Test
+    class LoginAgainstService : public LoginServiceFixture
     {
     protected:
-        TestHome home;
-        OnlineTestState state;
-        LocalSongService service;
-        RecordingPrompts prompts;
-        InMemoryCredentialStore credentials;
-        juce::ApplicationProperties properties;
-        juce::PropertiesFile* settings = nullptr;
-        std::unique_ptr<LoginService> login;
         int loggedInCalls = 0;
 
         void SetUp() override
         {
-            ASSERT_TRUE (service.isRunning());
-            settings = SettingsStore::open (properties);
-            ASSERT_NE (settings, nullptr);
-            userState().gHaveNetworkConnection = true;
-            userState().gAuthUrl = service.address() + "api/login";
-            login = std::make_unique<LoginService> (*settings, credentials, prompts);
+            LoginServiceFixture::SetUp();
+            if (HasFatalFailure())
+                return;
             login->onLoggedIn = [this] { ++loggedInCalls; };
         }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include "InMemoryCredentialStore.h"
+#include "LoginServiceFixture.h"
 #include "LocalSongService.h"
 #include "OnlineTestState.h"
 #include "RecordingPrompts.h"
@@ -149,29 +150,16 @@ namespace
 
     /** The login against the local song service with its key given to the program; then the service
         becomes unreachable, as at a venue without internet. */
-    class OfflineGrace : public ::testing::Test
+    class OfflineGrace : public LoginServiceFixture
     {
     protected:
-        TestHome home;
-        OnlineTestState state;
-        LocalSongService service;
-        RecordingPrompts prompts;
-        InMemoryCredentialStore credentials;
-        juce::ApplicationProperties properties;
-        juce::PropertiesFile* settings = nullptr;
-        std::unique_ptr<LoginService> login;
-
         void SetUp() override
         {
             ASSERT_TRUE (service.isRunning());
             const auto key = service.entitlementPublicKey();
             ASSERT_EQ (key.length(), 44) << key;
             setenv ("QV_ENTITLEMENT_KEY", key.toRawUTF8(), 1);
-            settings = SettingsStore::open (properties);
-            ASSERT_NE (settings, nullptr);
-            userState().gHaveNetworkConnection = true;
-            userState().gAuthUrl = service.address() + "api/login";
-            login = std::make_unique<LoginService> (*settings, credentials, prompts);
+            LoginServiceFixture::SetUp();
         }
 
         void TearDown() override { unsetenv ("QV_ENTITLEMENT_KEY"); }

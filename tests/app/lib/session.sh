@@ -81,10 +81,14 @@ launch_app() {
 
 # The main window is there for a user once it is on screen: its X window exists, unmapped,
 # while the program builds its contents.
-start_app() {
-    launch_app
+find_main_window() {
     wait_until 60 xdotool search --onlyvisible --name "$main_title" >/dev/null || fail "no main window"
     window=$(xdotool search --onlyvisible --name "$main_title" | head -n 1)
+}
+
+start_app() {
+    launch_app
+    find_main_window
 }
 
 # A new user's first start: the free song arrives by itself and is selected in the set list.
@@ -123,6 +127,13 @@ quit_app() {
     wait "$pid" 2>/dev/null || true
     pid=""
 }
+
+# --- places of the main window (design canvas) and of the demo catalogue ---------------------
+
+player_button="60 120" library_button="60 170"
+groove_id=sqzm0090_0301                                      # "Basic Groove", a subscriber's song
+status_cell_of_groove="924 262" groove_library_row="200 262"   # its library row, sorted by title
+set_list_drop="250 330" set_list_row_1="200 244"
 
 # --- hands ----------------------------------------------------------------------------------
 
