@@ -91,7 +91,7 @@ static void BM_BothBusesAtTempoRealTimeMinute (benchmark::State& state)
         player.setEditList (EditList().withInsert (0, (juce::int64) (seconds * 1.25 + 2) * sampleRate, 0));
         // The click and cue stems to the in-ears only, the band to both, as on stage.
         for (int t = 1; t <= numStems; ++t)
-            player.setTrackBus (t, t >= 12 ? OutputBus::monitor : OutputBus::both);
+            player.setTrackOutputs (t, t >= 12 ? OutputPairs::monitor() : OutputPairs::both());
         player.setRate (1.25);
         player.start();
 

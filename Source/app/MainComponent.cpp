@@ -97,7 +97,7 @@ MainComponent::MainComponent()
         [this] (int direction) { (direction < 0 ? rateDownButton : rateUpButton)->triggerClick(); },
         [this] (int direction) { (direction < 0 ? pitchDownButton : pitchUpButton)->triggerClick(); } });
     audioOutput.getDeviceManager().addChangeListener (this);
-    showMonitorOutputs();
+    showDeviceOutputPairs();
 
     library->restoreSetList (props);
     playerController->startTimers();
@@ -627,7 +627,7 @@ bool MainComponent::loadSong (const juce::File& songDataFile, bool reportFailure
     updateRateAndPitchDisplays();
     scoreView->getScoreView().songLoaded();
     if (stageTools != nullptr)
-        stageTools->applyMonitorLevel();
+        stageTools->applyPairLevels();
     return true;
 }
 
@@ -642,17 +642,17 @@ void MainComponent::openSongFromEnvironment()
         });
 }
 
-void MainComponent::showMonitorOutputs()
+void MainComponent::showDeviceOutputPairs()
 {
-    // With two outputs only, stems sent to the monitor are heard on Main, and the strips say so.
+    // Stems sent to a pair the device lacks are heard on Main, and the strips say so.
     auto* device = audioOutput.getDeviceManager().getCurrentAudioDevice();
-    stemMixer->setMonitorOutputsAvailable (device != nullptr && device->getActiveOutputChannels().countNumberOfSetBits() >= 4);
+    stemMixer->setDeviceOutputPairs (device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() / 2 : 2);
 }
 
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == &audioOutput.getDeviceManager())
-        showMonitorOutputs();
+        showDeviceOutputPairs();
     else if (source == movieWindow.get())
         loadSong (movieWindow->getFileField().getCurrentFile());
 }

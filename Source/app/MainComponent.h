@@ -121,7 +121,7 @@ private:
     void onEngineMissing (const juce::StringArray& missing);
     void switchSongList();
     void showAudioAndMidiSettings();
-    void showMonitorOutputs();
+    void showDeviceOutputPairs();
     void exportPracticeMix();
     bool isSongToolView() const;
     void saveSongMix();

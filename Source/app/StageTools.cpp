@@ -9,11 +9,11 @@ namespace
 {
     constexpr double songRate = 44100.0;
 
-    /** The in-ear bus level on the movie that plays (8.8 fixed point, as the engine takes volumes). */
-    void applyMonitorLevelToMovie (double level)
+    /** An output pair's level on the movie that plays (8.8 fixed point, as the engine takes volumes). */
+    void applyPairLevelToMovie (int pair, double level)
     {
         if (auto& movie = movieEngine().gDestMovie)
-            movie->setMonitorVolume (juce::roundToInt (level * 256.0));
+            movie->setPairVolume (pair, juce::roundToInt (level * 256.0));
     }
 }
 
@@ -27,8 +27,8 @@ StageTools::StageTools (AudioOutput& outputToUse, juce::PropertiesFile* settings
         deviceSettings.restore();
     deviceSettings.onNoDevice = [this] { output.openWithClock (songRate); };
     deviceSettings.onDeviceBack = [this] { deviceSettings.reopenChoice ([this] { output.open (songRate); }); };
-    deviceSettings.onMonitorLevelChanged = [] (double level) { applyMonitorLevelToMovie (level); };
-    applyMonitorLevel();
+    deviceSettings.onPairLevelChanged = [] (int pair, double level) { applyPairLevelToMovie (pair, level); };
+    applyPairLevels();
     output.getDeviceManager().addMidiInputDeviceCallback ({}, &pedals);
 }
 
@@ -37,9 +37,10 @@ StageTools::~StageTools()
     output.getDeviceManager().removeMidiInputDeviceCallback ({}, &pedals);
 }
 
-void StageTools::applyMonitorLevel()
+void StageTools::applyPairLevels()
 {
-    applyMonitorLevelToMovie (deviceSettings.getMonitorLevel());
+    for (int pair = OutputPairs::monitorPair; pair <= OutputPairs::maxPairs; ++pair)
+        applyPairLevelToMovie (pair, deviceSettings.getPairLevel (pair));
 }
 
 void StageTools::showAudioAndMidiSettings()

@@ -13,8 +13,8 @@ public:
     StageTools (AudioOutput& output, juce::PropertiesFile* settings, MidiFootControl::Handlers pedalHandlers);
     ~StageTools();
 
-    /** The stored monitor level on the movie that plays (a newly loaded song has its own movie). */
-    void applyMonitorLevel();
+    /** The stored output pair levels on the movie that plays (a newly loaded song has its own movie). */
+    void applyPairLevels();
 
     /** The gear button: the "Audio and MIDI Settings" window. */
     void showAudioAndMidiSettings();

@@ -36,7 +36,7 @@ private:
     juce::AudioBuffer<float> buffer;
 };
 
-AudioOutput::AudioOutput() : scratch (4, 8192) {}
+AudioOutput::AudioOutput() : scratch (maxChannels, 8192) {}
 
 AudioOutput::~AudioOutput()
 {
@@ -133,7 +133,7 @@ void AudioOutput::renderResampled (float* const* outputs, int numOutputs, int nu
         while (pendingCount < needed)
         {
             const int m = juce::jmin (needed - pendingCount, MoviePlayer::maxBlockSize);
-            float* at[4] = {};
+            float* at[maxChannels] = {};
             for (int ch = 0; ch < buses; ++ch)
                 at[ch] = pending.getWritePointer (ch, pendingCount);
             renderInto (at, buses, m);

@@ -37,9 +37,8 @@ public:
         blocks are resampled when the two differ (a device that refuses the song's rate). */
     void prepareForDevice (double sourceRate, double deviceRate);
 
-    /** The device callback's work: numSamples at the device rate into its outputs. With
-        four outputs or more the main bus goes to 1/2 and the monitor bus to 3/4; with
-        fewer the monitor bus is mixed into the main pair. */
+    /** The device callback's work: numSamples at the device rate into its outputs, pair p
+        of the player on outputs 2p-1 and 2p; pairs the device lacks are heard on Main. */
     void renderDeviceBlock (float* const* outputs, int numOutputs, int numSamples) noexcept;
 
     /** Called with every rendered block (tests and meters); must be real-time safe. */
@@ -53,7 +52,8 @@ private:
 
     void renderInto (float* const* channels, int numChannels, int numSamples) noexcept;
     void renderResampled (float* const* outputs, int numOutputs, int numSamples) noexcept;
-    static int busChannelsFor (int numOutputs) noexcept { return numOutputs >= 4 ? 4 : 2; }
+    static constexpr int maxChannels = 32;
+    static int busChannelsFor (int numOutputs) noexcept { return juce::jlimit (2, maxChannels, numOutputs & ~1); }
     static void copyToOutputs (const juce::AudioBuffer<float>& source, int busChannels, float* const* outputs,
                                int numOutputs, int outputStart, int numSamples) noexcept;
 
@@ -68,7 +68,7 @@ private:
 
     // Device-rate conversion, render thread only once the device runs.
     double playerRate = 44100.0, speedRatio = 1.0;
-    juce::AudioBuffer<float> pending { 4, 32768 };   // rendered at the player's rate, not yet resampled
+    juce::AudioBuffer<float> pending { maxChannels, 32768 };   // rendered at the player's rate, not yet resampled
     int pendingCount = 0;
-    juce::LagrangeInterpolator interpolators[4];
+    juce::LagrangeInterpolator interpolators[maxChannels];
 };

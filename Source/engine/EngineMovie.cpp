@@ -55,7 +55,8 @@ MoviePlayer& EngineMovie::getPlayer()
 void EngineMovie::pushSettingsToPlayer()
 {
     player->setMovieVolume (volume);
-    player->setMonitorVolume (monitorVolume);
+    for (int pair = OutputPairs::monitorPair; pair <= OutputPairs::maxPairs; ++pair)
+        player->setPairVolume (pair, pairVolumes[(size_t) pair]);
     player->setRate (rate);
     player->setPitch (pitch);
     for (int i = 1; i <= (int) tracks.size(); ++i)
@@ -68,7 +69,7 @@ void EngineMovie::pushTrackToPlayer (int index)
     player->setTrackEnabled (index, t.enabled);
     player->setTrackVolume (index, t.volume);
     player->setTrackBalance (index, t.balance);
-    player->setTrackBus (index, t.bus);
+    player->setTrackOutputs (index, t.outputs);
 }
 
 juce::int64 EngineMovie::getTime() const
@@ -115,11 +116,27 @@ void EngineMovie::setVolume (int volume88)
         player->setMovieVolume (volume);
 }
 
-void EngineMovie::setMonitorVolume (int volume88)
+std::array<int, OutputPairs::maxPairs + 1> EngineMovie::unityPairVolumes()
 {
-    monitorVolume = volume88;
+    std::array<int, OutputPairs::maxPairs + 1> volumes;
+    volumes.fill (256);
+    return volumes;
+}
+
+int EngineMovie::getPairVolume (int pair) const
+{
+    if (pair == OutputPairs::mainPair)
+        return volume;
+    return pair > OutputPairs::mainPair && pair <= OutputPairs::maxPairs ? pairVolumes[(size_t) pair] : 0;
+}
+
+void EngineMovie::setPairVolume (int pair, int volume88)
+{
+    if (pair <= OutputPairs::mainPair || pair > OutputPairs::maxPairs)
+        return;
+    pairVolumes[(size_t) pair] = volume88;
     if (player != nullptr)
-        player->setMonitorVolume (monitorVolume);
+        player->setPairVolume (pair, volume88);
 }
 
 //==============================================================================
@@ -140,12 +157,12 @@ void EngineMovie::changeTrack (int index, const std::function<void (TrackSetting
 void EngineMovie::setTrackEnabled (int index, bool enabled)  { changeTrack (index, [=] (TrackSettings& t) { t.enabled = enabled; }); }
 void EngineMovie::setTrackVolume (int index, int volume88)   { changeTrack (index, [=] (TrackSettings& t) { t.volume = volume88; }); }
 void EngineMovie::setTrackBalance (int index, int balance)   { changeTrack (index, [=] (TrackSettings& t) { t.balance = balance; }); }
-void EngineMovie::setTrackBus (int index, OutputBus bus)     { changeTrack (index, [=] (TrackSettings& t) { t.bus = bus; }); }
+void EngineMovie::setTrackOutputs (int index, OutputPairs pairs) { changeTrack (index, [=] (TrackSettings& t) { t.outputs = pairs; }); }
 
 void EngineMovie::copySettingsFrom (const EngineMovie& other)
 {
     volume = other.volume;
-    monitorVolume = other.monitorVolume;
+    pairVolumes = other.pairVolumes;
     rate = other.rate;
     pitch = other.pitch;
     for (int i = 1; i <= juce::jmin (getTrackCount(), other.getTrackCount()); ++i)

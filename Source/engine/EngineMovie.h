@@ -2,6 +2,7 @@
 #include "EditList.h"
 #include "MediaSource.h"
 #include "MoviePlayer.h"
+#include <array>
 #include <functional>
 
 class AudioOutput;
@@ -48,9 +49,9 @@ public:
 
     int getVolume() const { return volume; }
     void setVolume (int volume88);
-    /** The monitor bus level (8.8 units); the movie volume above is the main bus's. */
-    int getMonitorVolume() const { return monitorVolume; }
-    void setMonitorVolume (int volume88);
+    /** The level of an output pair other than Main (8.8 units); the movie volume above is Main's. */
+    int getPairVolume (int pair) const;
+    void setPairVolume (int pair, int volume88);
 
     //==============================================================================
     struct TrackSettings
@@ -58,7 +59,7 @@ public:
         bool enabled = true;
         int volume = 256;
         int balance = 0;
-        OutputBus bus = OutputBus::main;
+        OutputPairs outputs = OutputPairs::main();
     };
 
     bool hasTrack (int index) const { return index >= 1 && index <= getTrackCount(); }
@@ -66,8 +67,8 @@ public:
     void setTrackEnabled (int index, bool enabled);
     void setTrackVolume (int index, int volume88);
     void setTrackBalance (int index, int balance);
-    /** Main (outputs 1/2), monitor (3/4) or both; see OutputBus. */
-    void setTrackBus (int index, OutputBus bus);
+    /** The output pairs the track is heard on; see OutputPairs. */
+    void setTrackOutputs (int index, OutputPairs pairs);
     juce::String getTrackName (int index) const { return media->getTrackName (index); }
 
     /** Copies movie and track settings (volume, balance, enabled) from another movie. */
@@ -81,7 +82,9 @@ private:
     std::shared_ptr<const MediaSource> media;
     EditList edits;
     std::vector<TrackSettings> tracks;
-    int volume = 256, monitorVolume = 256;
+    int volume = 256;
+    std::array<int, OutputPairs::maxPairs + 1> pairVolumes = unityPairVolumes();
+    static std::array<int, OutputPairs::maxPairs + 1> unityPairVolumes();
     double rate = 1.0, pitch = 0.0;
     AudioOutput* output = nullptr;
     std::unique_ptr<MoviePlayer> player;

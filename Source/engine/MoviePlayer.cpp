@@ -47,7 +47,10 @@ MoviePlayer::MoviePlayer (std::shared_ptr<const MediaSource> m, Mode playMode)
                 (int) (sampleRate * keepBehindSeconds)),
       stretcher (sampleRate, maxBlockSize)
 {
-    mixSource = [this] (float* const* buses, int channels, int n) { return mixBlock (buses, channels, n); };
+    mixSource = [this] (float* const* slots, int channels, int n) { return mixBlock (slots, channels, n); };
+    for (auto& volume : pairVolumes)
+        volume = 256;
+    lastPairGains.fill (-1.0f);
     if (mode == Mode::realTime)
         streamer.startBackgroundThread();
 }
@@ -104,23 +107,42 @@ int MoviePlayer::getTrackBalance (int track) const noexcept
     return validTrack (track) ? tracks[(size_t) track].balance.load() : 0;
 }
 
-void MoviePlayer::setTrackBus (int track, OutputBus bus) noexcept
+void MoviePlayer::setTrackOutputs (int track, OutputPairs pairs)
 {
-    if (validTrack (track))
-        tracks[(size_t) track].bus = bus;
+    if (! validTrack (track))
+        return;
+    const auto used = getUsedOutputs() | pairs | OutputPairs::main();
+    int count = 0;
+    for (int pair = 1; pair <= OutputPairs::maxPairs; ++pair)
+        count += used.contains (pair) ? 1 : 0;
+    stretcher.preparePairs (count);
+    tracks[(size_t) track].outputs = pairs.bits();
 }
 
-OutputBus MoviePlayer::getTrackBus (int track) const noexcept
+OutputPairs MoviePlayer::getTrackOutputs (int track) const noexcept
 {
-    return validTrack (track) ? tracks[(size_t) track].bus.load() : OutputBus::main;
+    return validTrack (track) ? OutputPairs::fromBits (tracks[(size_t) track].outputs.load()) : OutputPairs::main();
 }
 
-bool MoviePlayer::usesMonitorBus() const noexcept
+OutputPairs MoviePlayer::getUsedOutputs() const noexcept
 {
+    auto used = OutputPairs::none();
     for (int t = 1; t <= numTracks; ++t)
-        if (tracks[(size_t) t].bus.load() != OutputBus::main)
-            return true;
-    return false;
+        used = used | getTrackOutputs (t);
+    return used;
+}
+
+void MoviePlayer::setPairVolume (int pair, int volume) noexcept
+{
+    if (pair > OutputPairs::mainPair && pair <= OutputPairs::maxPairs)
+        pairVolumes[(size_t) pair] = volume;
+}
+
+int MoviePlayer::getPairVolume (int pair) const noexcept
+{
+    if (pair == OutputPairs::mainPair)
+        return movieVolume.load();
+    return pair > OutputPairs::mainPair && pair <= OutputPairs::maxPairs ? pairVolumes[(size_t) pair].load() : 0;
 }
 
 bool MoviePlayer::getTrackLevels (int track, float& linear, float& decibels) noexcept
@@ -144,22 +166,53 @@ void MoviePlayer::render (float* const* outputs, int numOutputs, int numSamples)
     jassert (numSamples <= maxBlockSize && numOutputs >= 2);
     applyPendingSeek();
 
-    // A separate monitor pair only where the device has one and some track uses it.
-    const int busChannels = numOutputs >= 4 && usesMonitorBus() ? 4 : 2;
-    for (int ch = busChannels; ch < numOutputs; ++ch)
-        juce::FloatVectorOperations::clear (outputs[ch], numSamples);
+    devicePairs = juce::jlimit (1, OutputPairs::maxPairs, numOutputs / 2);
+    const auto inUse = pairsInUse (devicePairs);
+    assignSlots (inUse);
+    for (int ch = 0; ch < numOutputs; ++ch)
+        if (ch >= 2 * devicePairs || ! inUse.contains (ch / 2 + 1))
+            juce::FloatVectorOperations::clear (outputs[ch], numSamples);
+
+    // The pairs in use are rendered side by side, straight into their outputs.
+    float* slots[2 * OutputPairs::maxPairs] = {};
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        slots[2 * slot] = outputs[2 * slotPairs[(size_t) slot] - 2];
+        slots[2 * slot + 1] = outputs[2 * slotPairs[(size_t) slot] - 1];
+    }
 
     if (! playing)
     {
-        for (int ch = 0; ch < busChannels; ++ch)
-            juce::FloatVectorOperations::clear (outputs[ch], numSamples);
+        for (int ch = 0; ch < 2 * numSlots; ++ch)
+            juce::FloatVectorOperations::clear (slots[ch], numSamples);
         return;
     }
 
-    renderBuses (outputs, busChannels, numSamples);
+    renderSlots (slots, 2 * numSlots, numSamples, inUse);
 }
 
-void MoviePlayer::renderBuses (float* const* buses, int busChannels, int numSamples) noexcept
+OutputPairs MoviePlayer::pairsInUse (int pairsOfDevice) const noexcept
+{
+    auto inUse = OutputPairs::main();
+    for (int t = 1; t <= numTracks; ++t)
+        inUse = inUse | getTrackOutputs (t).onDevice (pairsOfDevice);
+    return inUse;
+}
+
+void MoviePlayer::assignSlots (OutputPairs inUse) noexcept
+{
+    numSlots = 0;
+    for (int pair = 1; pair <= OutputPairs::maxPairs; ++pair)
+    {
+        slotOfPair[(size_t) pair] = inUse.contains (pair) ? numSlots : -1;
+        if (inUse.contains (pair))
+            slotPairs[(size_t) numSlots++] = pair;
+        else
+            lastPairGains[(size_t) pair] = -1.0f;   // back in use later: starts at its set level
+    }
+}
+
+void MoviePlayer::renderSlots (float* const* slots, int numChannels, int numSamples, OutputPairs inUse) noexcept
 {
     const float rate = playRate.load(), pitch = pitchCents.load();
     juce::int64 heard;
@@ -172,14 +225,14 @@ void MoviePlayer::renderBuses (float* const* buses, int busChannels, int numSamp
             stretching = false;
             moveTo (heardPosition.load());
         }
-        mixBlock (buses, busChannels, numSamples);
+        mixBlock (slots, numChannels, numSamples);
         heard = playHead;
     }
     else
     {
-        if (stretching && busChannels != stretchChannels)
+        if (stretching && inUse != stretchPairs)
         {
-            // A bus came into use or went out of it: the stretchers restart together from what was heard.
+            // A pair came into use or went out of it: the stretchers restart together from what was heard.
             stretching = false;
             moveTo (heardPosition.load());
         }
@@ -191,34 +244,30 @@ void MoviePlayer::renderBuses (float* const* buses, int busChannels, int numSamp
             appliedRate = rate;
             appliedPitch = pitch;
             stretching = true;
-            stretchChannels = busChannels;
+            stretchPairs = inUse;
         }
-        stretcher.process (buses, busChannels, numSamples, mixSource);
+        stretcher.process (slots, numChannels, numSamples, mixSource);
         heard = juce::jmin (playHead, (juce::int64) std::llround (stretcher.getHeardPosition()));
     }
 
-    applyBusGains (buses, busChannels, numSamples);
+    applyPairGains (slots, numSamples);
     heardPosition = heard;
     notifyTimeCallback (heard);
 }
 
-void MoviePlayer::applyBusGains (float* const* buses, int busChannels, int numSamples) noexcept
+void MoviePlayer::applyPairGains (float* const* slots, int numSamples) noexcept
 {
-    // The first block starts at the set levels; later changes ramp over a block.
-    const float movieGain = (float) movieVolume.load() / 256.0f;
-    const float movieFrom = lastMovieGain < 0 ? movieGain : lastMovieGain;
-    applyRamp (buses[0], numSamples, movieFrom, movieGain);
-    applyRamp (buses[1], numSamples, movieFrom, movieGain);
-    lastMovieGain = movieGain;
-
-    const float monitorGain = (float) monitorVolume.load() / 256.0f;
-    const float monitorFrom = lastMonitorGain < 0 ? monitorGain : lastMonitorGain;
-    if (busChannels == 4)
+    // A pair's first block starts at its set level; later changes ramp over a block.
+    for (int slot = 0; slot < numSlots; ++slot)
     {
-        applyRamp (buses[2], numSamples, monitorFrom, monitorGain);
-        applyRamp (buses[3], numSamples, monitorFrom, monitorGain);
+        const int pair = slotPairs[(size_t) slot];
+        const float gain = (float) getPairVolume (pair) / 256.0f;
+        auto& last = lastPairGains[(size_t) pair];
+        const float from = last < 0 ? gain : last;
+        applyRamp (slots[2 * slot], numSamples, from, gain);
+        applyRamp (slots[2 * slot + 1], numSamples, from, gain);
+        last = gain;
     }
-    lastMonitorGain = monitorGain;
 }
 
 void MoviePlayer::applyPendingSeek() noexcept
@@ -240,11 +289,11 @@ void MoviePlayer::moveTo (juce::int64 pos) noexcept
     streamer.consumedUpTo (pos);
 }
 
-double MoviePlayer::mixBlock (float* const* buses, int busChannels, int numSamples) noexcept
+double MoviePlayer::mixBlock (float* const* slots, int numChannels, int numSamples) noexcept
 {
     const auto blockStart = playHead;
-    for (int ch = 0; ch < busChannels; ++ch)
-        juce::FloatVectorOperations::clear (buses[ch], numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::clear (slots[ch], numSamples);
 
     const auto end = duration.load();
     if (mode == Mode::offline)
@@ -264,11 +313,11 @@ double MoviePlayer::mixBlock (float* const* buses, int busChannels, int numSampl
         }
         waitingForData = false;
         const int n = (int) juce::jmin ((juce::int64) (numSamples - done), available, end - playHead);
-        float* at[4] = {};
-        for (int ch = 0; ch < busChannels; ++ch)
-            at[ch] = buses[ch] + done;
+        float* at[2 * OutputPairs::maxPairs] = {};
+        for (int ch = 0; ch < numChannels; ++ch)
+            at[ch] = slots[ch] + done;
         for (int t = 1; t <= numTracks; ++t)
-            addTrack (t, at, busChannels, n);
+            addTrack (t, at, n);
         playHead += n;
         done += n;
     }
@@ -280,13 +329,10 @@ double MoviePlayer::mixBlock (float* const* buses, int busChannels, int numSampl
     return (double) blockStart;
 }
 
-void MoviePlayer::addTrack (int track, float* const* buses, int busChannels, int numSamples) noexcept
+void MoviePlayer::addTrack (int track, float* const* slots, int numSamples) noexcept
 {
     auto& mix = tracks[(size_t) track];
-    const auto bus = mix.bus.load();
-    // Without a separate monitor pair every track is heard on main.
-    const bool toMain = busChannels == 2 || bus != OutputBus::monitor;
-    const bool toMonitor = busChannels == 4 && bus != OutputBus::main;
+    const auto pairs = OutputPairs::fromBits (mix.outputs.load()).onDevice (devicePairs);
     const float gain = mix.enabled.load() ? (float) mix.volume.load() / 256.0f : 0.0f;
     const int balance = mix.balance.load();
     const float leftGain = gain * (balance > 0 ? (float) (128 - balance) / 128.0f : 1.0f);
@@ -310,10 +356,9 @@ void MoviePlayer::addTrack (int track, float* const* buses, int busChannels, int
             const int n = juce::jmin (contiguous, numSamples - done);
             const float g0 = from[ch] + (to[ch] - from[ch]) * (float) done / (float) numSamples;
             const float g1 = from[ch] + (to[ch] - from[ch]) * (float) (done + n) / (float) numSamples;
-            if (toMain)
-                addRamped (buses[ch] + done, src, n, g0, g1);
-            if (toMonitor)
-                addRamped (buses[2 + ch] + done, src, n, g0, g1);
+            for (int pair = 1; pair <= OutputPairs::maxPairs; ++pair)
+                if (pairs.contains (pair) && slotOfPair[(size_t) pair] >= 0)
+                    addRamped (slots[2 * slotOfPair[(size_t) pair] + ch] + done, src, n, g0, g1);
             const auto range = juce::FloatVectorOperations::findMinAndMax (src, n);
             peak = juce::jmax (peak, std::abs (range.getStart()) * to[ch], std::abs (range.getEnd()) * to[ch]);
             done += n;

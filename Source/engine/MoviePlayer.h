@@ -1,14 +1,14 @@
 #pragma once
 #include "EditList.h"
 #include "MediaSource.h"
-#include "OutputBus.h"
+#include "OutputPairs.h"
 #include "SegmentStreamer.h"
 #include "TimeStretcher.h"
 #include <array>
 #include <atomic>
 
-/** Plays one movie (a song's media seen through an edit list) into a main stereo
-    pair and, when some track is routed to it, a monitor stereo pair.
+/** Plays one movie (a song's media seen through an edit list) into the output pairs
+    its tracks are routed to: Main (1/2) always, every other pair while a track uses it.
 
     The single render path of the program: the audio device, the fallback clock,
     offline rendering and the tests all call render(). Every setter is safe from
@@ -54,14 +54,15 @@ public:
     void setTrackBalance (int track, int balance) noexcept;
     int getTrackBalance (int track) const noexcept;
 
-    /** The output bus of a track (main by default). */
-    void setTrackBus (int track, OutputBus bus) noexcept;
-    OutputBus getTrackBus (int track) const noexcept;
-    /** True when some track is routed to the monitor bus (alone or with main). */
-    bool usesMonitorBus() const noexcept;
-    /** The monitor bus level in 8.8 units; the movie volume (master) acts on the main bus only. */
-    void setMonitorVolume (int volume) noexcept { monitorVolume = volume; }
-    int getMonitorVolume() const noexcept       { return monitorVolume.load(); }
+    /** The output pairs of a track (Main by default). Message thread: a pair used for the
+        first time gets its stretcher here, never on the render thread. */
+    void setTrackOutputs (int track, OutputPairs pairs);
+    OutputPairs getTrackOutputs (int track) const noexcept;
+    /** Every pair some track is routed to. */
+    OutputPairs getUsedOutputs() const noexcept;
+    /** The level of a pair other than Main in 8.8 units (Main's is the movie volume). */
+    void setPairVolume (int pair, int volume) noexcept;
+    int getPairVolume (int pair) const noexcept;
 
     /** Peak since the last call: linear, and in dB (-100 for silence). False for a bad index. */
     bool getTrackLevels (int track, float& linear, float& decibels) noexcept;
@@ -79,13 +80,13 @@ public:
     int getNumTracks() const noexcept { return numTracks; }
 
     //==============================================================================
-    /** Renders numSamples (at most maxBlockSize) of the main bus with the monitor bus
-        mixed into it: what a device of two outputs plays. */
+    /** Renders numSamples (at most maxBlockSize) of Main with every other pair mixed into
+        it: what a device of two outputs plays. */
     void render (float* left, float* right, int numSamples) noexcept;
 
-    /** Renders numSamples (at most maxBlockSize) into numOutputs channels: with four or
-        more, main on 0/1 and monitor on 2/3 (silent while no track uses it), the rest
-        silent; with two, as render (left, right). */
+    /** Renders numSamples (at most maxBlockSize) into numOutputs channels, pair p on
+        channels 2p-2 and 2p-1; pairs no track uses are silent, and a pair beyond the
+        channels given is heard on Main. */
     void render (float* const* outputs, int numOutputs, int numSamples) noexcept;
 
 private:
@@ -95,17 +96,19 @@ private:
         std::atomic<bool> enabled { true };
         std::atomic<int> balance { 0 };
         std::atomic<float> peak { 0 };
-        std::atomic<OutputBus> bus { OutputBus::main };
+        std::atomic<juce::uint32> outputs { OutputPairs::main().bits() };
         float lastLeftGain = -1, lastRightGain = -1;   // render thread only; -1 until the first block
     };
 
     bool validTrack (int track) const noexcept { return track >= 1 && track <= numTracks; }
     void applyPendingSeek() noexcept;
     void moveTo (juce::int64 pos) noexcept;
-    double mixBlock (float* const* buses, int numChannels, int numSamples) noexcept;
-    void addTrack (int track, float* const* buses, int numChannels, int numSamples) noexcept;
-    void renderBuses (float* const* buses, int numChannels, int numSamples) noexcept;
-    void applyBusGains (float* const* buses, int numChannels, int numSamples) noexcept;
+    OutputPairs pairsInUse (int devicePairs) const noexcept;
+    void assignSlots (OutputPairs inUse) noexcept;
+    double mixBlock (float* const* slots, int numChannels, int numSamples) noexcept;
+    void addTrack (int track, float* const* slots, int numSamples) noexcept;
+    void renderSlots (float* const* slots, int numChannels, int numSamples, OutputPairs inUse) noexcept;
+    void applyPairGains (float* const* slots, int numSamples) noexcept;
     void notifyTimeCallback (juce::int64 heard) noexcept;
 
     std::shared_ptr<const MediaSource> media;
@@ -120,7 +123,8 @@ private:
     std::atomic<juce::int64> duration { 0 }, heardPosition { 0 }, seekRequest { -1 };
     std::atomic<bool> playing { false };
     std::atomic<float> playRate { 1.0f }, pitchCents { 0.0f };
-    std::atomic<int> movieVolume { 256 }, monitorVolume { 256 };
+    std::atomic<int> movieVolume { 256 };
+    std::array<std::atomic<int>, OutputPairs::maxPairs + 1> pairVolumes {};   // pair 2 up; set to unity at start
     std::atomic<juce::int64> callbackTime { -1 };
     std::atomic<bool> callbackFired { false };
     std::atomic<int> underruns { 0 };
@@ -130,6 +134,11 @@ private:
     bool stretching = false;
     bool waitingForData = true;
     float appliedRate = 1.0f, appliedPitch = 0.0f;
-    float lastMovieGain = -1.0f, lastMonitorGain = -1.0f;   // -1 until the first block
-    int stretchChannels = 2;
+    std::array<float, OutputPairs::maxPairs + 1> lastPairGains {};   // -1 until the pair's first block
+    OutputPairs stretchPairs;                                       // the pairs the stretchers were started on
+    // The pairs of this block, in order, each with its place among the rendered channels.
+    int numSlots = 1;
+    std::array<int, OutputPairs::maxPairs> slotPairs {};
+    std::array<int, OutputPairs::maxPairs + 1> slotOfPair {};
+    int devicePairs = 1;
 };

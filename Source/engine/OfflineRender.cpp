@@ -35,11 +35,12 @@ namespace OfflineRender
     void applyMix (MoviePlayer& player, const RenderRequest& request)
     {
         player.setMovieVolume ((int) std::lround (request.volume * 256.0f));
-        player.setMonitorVolume ((int) std::lround (request.monitorVolume * 256.0f));
+        for (auto [pair, gain] : request.pairVolumes)
+            player.setPairVolume (pair, (int) std::lround (gain * 256.0f));
         for (auto [track, gain] : request.trackVolumes)
             player.setTrackVolume (track, (int) std::lround (gain * 256.0f));
-        for (auto [track, bus] : request.trackBuses)
-            player.setTrackBus (track, bus);
+        for (auto [track, pairs] : request.trackOutputs)
+            player.setTrackOutputs (track, pairs);
         for (int track : request.mutedTracks)
             player.setTrackEnabled (track, false);
         if (request.soloTrack > 0)
@@ -51,10 +52,10 @@ namespace OfflineRender
 
     int outputChannelsFor (const RenderRequest& request)
     {
-        for (auto [track, bus] : request.trackBuses)
-            if (bus != OutputBus::main)
-                return 4;
-        return 2;
+        int highest = 1;
+        for (auto [track, pairs] : request.trackOutputs)
+            highest = juce::jmax (highest, pairs.highest());
+        return 2 * highest;
     }
 
     bool render (std::shared_ptr<const MediaSource> media, const RenderRequest& request, const BlockSink& sink)

@@ -9,10 +9,10 @@ struct RenderRequest
     std::vector<std::pair<double, double>> ranges;   ///< seconds; empty = the whole song once
     double rate = 1.0;
     double pitchCents = 0.0;
-    float volume = 1.0f;                             ///< movie (main bus) volume, 1.0 = unity
-    float monitorVolume = 1.0f;                      ///< monitor bus volume, 1.0 = unity
+    float volume = 1.0f;                             ///< movie (Main) volume, 1.0 = unity
+    std::map<int, float> pairVolumes;                ///< output pair (2 up) -> level, 1.0 = unity
     std::map<int, float> trackVolumes;               ///< 1-based track -> gain (1.0 = unity)
-    std::map<int, OutputBus> trackBuses;             ///< 1-based track -> bus; unlisted tracks play on main
+    std::map<int, OutputPairs> trackOutputs;         ///< 1-based track -> output pairs; unlisted tracks play on Main
     std::vector<int> mutedTracks;
     int soloTrack = 0;                               ///< 0 = none
 };
@@ -26,7 +26,7 @@ namespace OfflineRender
     /** Applies a request's mix to a player (volumes in 8.8 units, mutes as disabled tracks). */
     void applyMix (MoviePlayer& player, const RenderRequest& request);
 
-    /** 4 (main, then monitor) when a track of the request is routed to the monitor bus, else 2. */
+    /** Two per output pair up to the highest pair a track of the request is routed to (2 at least). */
     int outputChannelsFor (const RenderRequest& request);
 
     /** Receives each rendered block; returns false to stop the render. */

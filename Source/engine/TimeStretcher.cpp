@@ -4,37 +4,53 @@
 
 using RubberBand::RubberBandStretcher;
 
-TimeStretcher::TimeStretcher (double sampleRate, int maxBlockSize)
-    : input (2 * maxPairs, maxBlockSize)
+TimeStretcher::TimeStretcher (double rate, int blockSize)
+    : sampleRate (rate), maxBlockSize (blockSize), input (2 * maxPairs, blockSize)
 {
-    for (auto& s : stretchers)
-    {
-        // The short window keeps the finer engine within a small share of one core on the whole mix.
-        s = std::make_unique<RubberBandStretcher> (
-            (size_t) sampleRate, 2,
-            RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner
-                | RubberBandStretcher::OptionWindowShort | RubberBandStretcher::OptionChannelsTogether
-                | RubberBandStretcher::OptionPitchHighConsistency);
-        s->setMaxProcessSize ((size_t) maxBlockSize);
-    }
+    preparePairs (2);
 }
 
 TimeStretcher::~TimeStretcher() = default;
 
-void TimeStretcher::setRateAndPitch (double newRate, double cents)
+void TimeStretcher::makeStretcher (int index)
+{
+    // The short window keeps the finer engine within a small share of one core on the whole mix.
+    auto s = std::make_unique<RubberBandStretcher> (
+        (size_t) sampleRate, 2,
+        RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner
+            | RubberBandStretcher::OptionWindowShort | RubberBandStretcher::OptionChannelsTogether
+            | RubberBandStretcher::OptionPitchHighConsistency);
+    s->setMaxProcessSize ((size_t) maxBlockSize);
+    stretchers[index] = std::move (s);
+}
+
+void TimeStretcher::preparePairs (int numPairs)
+{
+    // Published one by one after each is made, so the render thread only sees finished ones.
+    for (int p = preparedPairs.load(); p < juce::jmin (numPairs, maxPairs); ++p)
+    {
+        makeStretcher (p);
+        preparedPairs = p + 1;
+    }
+}
+
+void TimeStretcher::setRateAndPitch (double newRate, double newCents)
 {
     rate = newRate;
-    for (auto& s : stretchers)
+    cents = newCents;
+    for (int p = 0; p < preparedPairs.load(); ++p)
     {
-        s->setTimeRatio (1.0 / newRate);
-        s->setPitchScale (std::pow (2.0, cents / 1200.0));
+        stretchers[p]->setTimeRatio (1.0 / newRate);
+        stretchers[p]->setPitchScale (std::pow (2.0, newCents / 1200.0));
     }
 }
 
 void TimeStretcher::reset()
 {
-    for (auto& s : stretchers)
-        s->reset();
+    // A stretcher made since the last call takes the rates of the others.
+    setRateAndPitch (rate, cents);
+    for (int p = 0; p < preparedPairs.load(); ++p)
+        stretchers[p]->reset();
     primed = false;
 }
 
@@ -100,7 +116,7 @@ void TimeStretcher::process (float* const* out, int numChannels, int numSamples,
 {
     if (! primed)
     {
-        pairs = juce::jlimit (1, maxPairs, numChannels / 2);
+        pairs = juce::jlimit (1, preparedPairs.load(), numChannels / 2);
         prime (mix);
     }
     jassert (numChannels == 2 * pairs);

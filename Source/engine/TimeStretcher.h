@@ -1,12 +1,13 @@
 #pragma once
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <atomic>
 #include <functional>
 
 namespace RubberBand { class RubberBandStretcher; }
 
-/** Tempo and pitch on the stereo mixes of the output buses (Rubber Band's finer
+/** Tempo and pitch on the stereo mixes of the output pairs (Rubber Band's finer
     engine, real-time mode): one stretcher per stereo pair in use, all fed the same
-    number of samples, so the buses stay aligned and an unused bus costs nothing.
+    number of samples, so the pairs stay aligned and an unused pair costs nothing.
 
     The stretchers pull their input through a callback that renders the mix and
     says which destination position it started at, so the position being heard
@@ -14,7 +15,7 @@ namespace RubberBand { class RubberBandStretcher; }
 class TimeStretcher
 {
 public:
-    static constexpr int maxPairs = 2;
+    static constexpr int maxPairs = 16;
 
     /** Renders numSamples of mix into numChannels channels (two per pair); returns the
         destination position of the first sample. */
@@ -23,14 +24,18 @@ public:
     TimeStretcher (double sampleRate, int maxBlockSize);
     ~TimeStretcher();
 
+    /** Makes stretchers for up to numPairs pairs (two exist from the start). Call from one
+        thread other than the render thread, before asking process() for that many pairs. */
+    void preparePairs (int numPairs);
+
     /** Called on the render thread between blocks. */
     void setRateAndPitch (double rate, double cents);
 
     /** Empties the stretchers; the next block starts cleanly at the next mixed sample. */
     void reset();
 
-    /** Produces numSamples of stretched output on numChannels (2 or 4) channels. The
-        channel count must stay the same from one reset to the next. */
+    /** Produces numSamples of stretched output on numChannels channels (two per pair, up to
+        the prepared pairs). The channel count must stay the same from one reset to the next. */
     void process (float* const* out, int numChannels, int numSamples, const MixSource& mix);
 
     /** The destination position of the sample last heard (end of the last output block). */
@@ -41,10 +46,15 @@ private:
     void feedOneBlock (const MixSource& mix);
     int availableInAll() const;
 
+    void makeStretcher (int index);
+
+    const double sampleRate;
+    const int maxBlockSize;
     std::unique_ptr<RubberBand::RubberBandStretcher> stretchers[maxPairs];
+    std::atomic<int> preparedPairs { 0 };   // stretchers[0 .. preparedPairs) exist
     juce::AudioBuffer<float> input;
     int pairs = 1;                 // stereo pairs in use since the last reset
-    double rate = 1.0;
+    double rate = 1.0, cents = 0.0;
     bool primed = false;
     double heardPosition = 0;
     double originPosition = 0;     // destination position of the first input sample after a reset

@@ -12,7 +12,7 @@ struct MixState
     PerStem quietVals {};       ///< silenced because another stem is soloed
     PerStem leftSliderVals {};  ///< Left level in percent, as the last save or restore captured it
     PerStem rightSliderVals {}; ///< Right level in percent, likewise
-    PerStem busVals {};         ///< where the stem is heard: 0 main, 1 monitor, 2 both
+    PerStem outputPairs {};     ///< the output pairs the stem is heard on, as OutputPairs bits (1 = Main)
     bool gMasterMuted = false;
     float gSavedMasterVolume = 0.0f;   ///< the movie volume in force when master mute went on
     bool gSoloRestart = false;         ///< a solo change stops and restarts playback (Ctrl+N)
@@ -26,7 +26,7 @@ struct MixState
         quietVals.fill (0);
         leftSliderVals.fill (50);
         rightSliderVals.fill (50);
-        busVals.fill (0);
+        outputPairs.fill (1);
         gMasterMuted = false;
         gSavedMasterVolume = 0.0f;
         gSoloRestart = false;

@@ -51,10 +51,11 @@ void SongMixStore::save_songmix (const juce::String& songId)
     const std::pair<const char*, MixState::PerStem*> passes[] = {
         { "muteVals_%s[%d]", &m.muteVals },         { "soloVals_%s[%d]", &m.soloVals },
         { "quietVals_%s[%d]", &m.quietVals },       { "leftSliderVals_%s[%d]", &m.leftSliderVals },
-        { "rightSliderVals_%s[%d]", &m.rightSliderVals }, { "busVals_%s[%d]", &m.busVals } };
+        { "rightSliderVals_%s[%d]", &m.rightSliderVals }, { "outputPairs_%s[%d]", &m.outputPairs } };
     for (const auto& [format, values] : passes)
         for (int k = 0; k < n; ++k)
             props->setValue (key (format, songId, k), (*values)[(size_t) k + 1]);
+    writeOlderOutputCodes (songId, n);
 
     const auto& s = playerState();
     props->setValue (key ("songPitch_%s", songId), s.gAvControlSetPitchValue);
@@ -71,11 +72,42 @@ void SongMixStore::readStemFlags (const juce::String& songId, int numStems)
     const std::tuple<const char*, MixState::PerStem*, int> passes[] = {
         { "muteVals_%s[%d]", &m.muteVals, 0 },          { "soloVals_%s[%d]", &m.soloVals, 0 },
         { "quietVals_%s[%d]", &m.quietVals, 0 },        { "leftSliderVals_%s[%d]", &m.leftSliderVals, 50 },
-        { "rightSliderVals_%s[%d]", &m.rightSliderVals, 50 },
-        { "busVals_%s[%d]", &m.busVals, 0 } };   // older settings have none: Main
+        { "rightSliderVals_%s[%d]", &m.rightSliderVals, 50 } };
     for (const auto& [format, values, fallback] : passes)
         for (int k = 0; k < numStems; ++k)
             (*values)[(size_t) k + 1] = props->getIntValue (key (format, songId, k), fallback);
+    readOutputPairs (songId, numStems);
+}
+
+namespace
+{
+    // Mixes saved before any pair could be chosen hold 0 Main, 1 Monitor, 2 Both (none at all: Main).
+    constexpr OutputPairs olderOutputs[] = { OutputPairs::main(), OutputPairs::monitor(), OutputPairs::both() };
+}
+
+void SongMixStore::readOutputPairs (const juce::String& songId, int numStems)
+{
+    auto& m = mixState();
+    for (int k = 0; k < numStems; ++k)
+    {
+        const auto pairsKey = key ("outputPairs_%s[%d]", songId, k);
+        const int olderCode = juce::jlimit (0, 2, props->getIntValue (key ("busVals_%s[%d]", songId, k), 0));
+        m.outputPairs[(size_t) k + 1] = props->containsKey (pairsKey)
+                                          ? (int) OutputPairs::fromBits ((juce::uint32) props->getIntValue (pairsKey)).bits()
+                                          : (int) olderOutputs[olderCode].bits();
+    }
+}
+
+void SongMixStore::writeOlderOutputCodes (const juce::String& songId, int numStems)
+{
+    // Kept for older versions of the program reading the same settings: their nearest choice.
+    const auto& m = mixState();
+    for (int k = 0; k < numStems; ++k)
+    {
+        const auto pairs = OutputPairs::fromBits ((juce::uint32) m.outputPairs[(size_t) k + 1]);
+        const int code = pairs.contains (OutputPairs::monitorPair) ? (pairs.contains (OutputPairs::mainPair) ? 2 : 1) : 0;
+        props->setValue (key ("busVals_%s[%d]", songId, k), code);
+    }
 }
 
 void SongMixStore::setStripLevelsFromSaved (int numStems)
@@ -116,7 +148,7 @@ void SongMixStore::resetStems()
     {
         mixer.setSolo (stem, false, false);
         m.muteVals[(size_t) stem] = 0;
-        m.busVals[(size_t) stem] = 0;
+        m.outputPairs[(size_t) stem] = (int) OutputPairs::main().bits();
         mixer.resetStrip (stem);
     }
     mixer.applyAllMix();

@@ -41,6 +41,8 @@ public:
 
 private:
     void resetStems();
+    void readOutputPairs (const juce::String& songId, int numStems);
+    void writeOlderOutputCodes (const juce::String& songId, int numStems);
     void readStemFlags (const juce::String& songId, int numStems);
     void setStripLevelsFromSaved (int numStems);
 

@@ -1,4 +1,5 @@
 #include "StemMixer.h"
+#include "base/PlayerLog.h"
 #include "player/PlayerState.h"
 #include "player/QuickTimeMovieComponent.h"
 #include "player/RateAndPitch.h"
@@ -80,7 +81,7 @@ void StemMixer::sendLevelsToEngine (int stem)
     const auto& strip = getStrip (stem);
     player.setTrackVolume (stem, (float) strip.volume);
     player.setTrackBalance (stem, (int) strip.balance);
-    player.setTrackBus (stem, getOutputBus (stem));
+    player.setTrackOutputs (stem, getOutputs (stem));
 }
 
 void StemMixer::setLevels (int stem, double left, double right)
@@ -360,42 +361,46 @@ juce::StringArray StemMixer::getSongStemNames() const
 }
 
 //==============================================================================
-OutputBus StemMixer::getOutputBus (int stem) const
+OutputPairs StemMixer::getOutputs (int stem) const
 {
     if (! MixState::isStem (stem))
-        return OutputBus::main;
-    const int code = mixState().busVals[(size_t) stem];
-    return code == 1 ? OutputBus::monitor : code == 2 ? OutputBus::both : OutputBus::main;
+        return OutputPairs::main();
+    return OutputPairs::fromBits ((juce::uint32) mixState().outputPairs[(size_t) stem]);
 }
 
-void StemMixer::setOutputBus (int stem, OutputBus bus)
+void StemMixer::setOutputs (int stem, OutputPairs pairs)
 {
     if (! MixState::isStem (stem))
         return;
-    mixState().busVals[(size_t) stem] = bus == OutputBus::monitor ? 1 : bus == OutputBus::both ? 2 : 0;
+    mixState().outputPairs[(size_t) stem] = (int) pairs.bits();
     if (songLoaded() && movieLoaded())
-        player.setTrackBus (stem, bus);
+        player.setTrackOutputs (stem, pairs);
     changed (stem);
 }
 
-void StemMixer::nextOutputBus (int stem)
+void StemMixer::toggleOutputPair (int stem, int pair)
 {
-    const auto bus = getOutputBus (stem);
-    setOutputBus (stem, bus == OutputBus::main ? OutputBus::monitor : bus == OutputBus::monitor ? OutputBus::both : OutputBus::main);
+    const auto pairs = getOutputs (stem);
+    setOutputs (stem, pairs.with (pair, ! pairs.contains (pair)));
+    plog ("*** stem " + juce::String (stem) + " output " + OutputPairs::pairName (pair)
+          + (getOutputs (stem).contains (pair) ? " on" : " off"));
 }
 
-juce::String StemMixer::describeOutputBus (int stem) const
+juce::String StemMixer::describeOutputs (int stem) const
 {
-    const auto bus = getOutputBus (stem);
-    if (bus == OutputBus::main)
-        return "Main";
-    const juce::String name = bus == OutputBus::monitor ? "Monitor" : "Both";
-    return monitorOutputsAvailable ? name : name + " (on Main)";
+    const auto pairs = getOutputs (stem);
+    if (pairs.isEmpty())
+        return "no outputs";
+    juce::StringArray names;
+    for (int pair = 1; pair <= OutputPairs::maxPairs; ++pair)
+        if (pairs.contains (pair))
+            names.add (OutputPairs::pairName (pair) + (pair > deviceOutputPairs ? " (on Main)" : ""));
+    return names.joinIntoString (", ");
 }
 
-void StemMixer::setMonitorOutputsAvailable (bool available)
+void StemMixer::setDeviceOutputPairs (int pairs)
 {
-    monitorOutputsAvailable = available;
+    deviceOutputPairs = juce::jlimit (1, OutputPairs::maxPairs, pairs);
     for (int stem = 1; stem <= strips.size(); ++stem)
         changed (stem);
 }

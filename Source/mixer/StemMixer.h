@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/OutputBus.h"
+#include "engine/OutputPairs.h"
 #include <juce_core/juce_core.h>
 #include "song/StemNameTarget.h"
 #include "MixState.h"
@@ -55,15 +55,16 @@ public:
     /** Name of a strip before any song names it: the default stem names, "??" beyond 14. */
     static juce::String freshStripName (int stem);
 
-    /** Where a stem is heard (saved with the mix; "Main" until chosen). */
-    void setOutputBus (int stem, OutputBus bus);
-    /** The strip's output button: Main, then Monitor, then Both. */
-    void nextOutputBus (int stem);
-    OutputBus getOutputBus (int stem) const;
-    /** The output button's text; with no monitor outputs the monitor is heard on Main, and it says so. */
-    juce::String describeOutputBus (int stem) const;
-    /** Whether the device has outputs 3/4 (the settings window's choice). */
-    void setMonitorOutputsAvailable (bool available);
+    /** The output pairs a stem is heard on (saved with the mix; Main until chosen). */
+    void setOutputs (int stem, OutputPairs pairs);
+    OutputPairs getOutputs (int stem) const;
+    /** A tick of the strip's output menu: the pair on or off for the stem. */
+    void toggleOutputPair (int stem, int pair);
+    /** Where the stem is heard, in words; a pair the device lacks is heard on Main, and it says so. */
+    juce::String describeOutputs (int stem) const;
+    /** The output pairs of the device (the settings window's choice). */
+    void setDeviceOutputPairs (int pairs);
+    int getDeviceOutputPairs() const { return deviceOutputPairs; }
 
     /** The names of the loaded song's stems, in track order. */
     juce::StringArray getSongStemNames() const;
@@ -147,7 +148,7 @@ private:
     RateAndPitch& rateAndPitch;
     juce::Array<Strip> strips;
     double masterVolume = 0.8;
-    bool monitorOutputsAvailable = true;
+    int deviceOutputPairs = 2;
     juce::Array<Listener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StemMixer)

@@ -1,4 +1,5 @@
 #include "TrackControlComp.h"
+#include "OutputPairMenu.h"
 #include "ui/UiColours.h"
 #include "ui/ButtonFaces.h"
 
@@ -77,7 +78,7 @@ void TrackControlComp::buttonClicked (juce::Button* button)
     else if (button == volumePlusButton.get())
         mixer.stepLevels (stemNumber, 0.1);
     else if (button == &outputButton)
-        mixer.nextOutputBus (stemNumber);
+        OutputPairMenu::show (mixer, stemNumber, outputButton);
 }
 
 void TrackControlComp::sliderValueChanged (juce::Slider* slider)
@@ -103,11 +104,9 @@ void TrackControlComp::refresh()
         return;
     const auto& strip = mixer.getStrip (stemNumber);
     trackNameLabel.setText (strip.name, juce::dontSendNotification);
-    const auto bus = mixer.getOutputBus (stemNumber);
-    const auto where = mixer.describeOutputBus (stemNumber);
-    outputButton.setButtonText (juce::String (bus == OutputBus::main ? "Main" : bus == OutputBus::monitor ? "Mon" : "Both")
-                                + (where.endsWith ("(on Main)") ? "*" : ""));
-    outputButton.setTooltip ("Heard on: " + where + " - click for Main, Monitor (outputs 3/4, in-ear) or Both");
+    const auto where = mixer.describeOutputs (stemNumber);
+    outputButton.setButtonText (mixer.getOutputs (stemNumber).shortName() + (where.contains ("(on Main)") ? "*" : ""));
+    outputButton.setTooltip ("Heard on: " + where + " - click to choose the output pairs");
     trackLeftVolSlider.setValue (strip.left, juce::dontSendNotification);
     trackRightVolSlider.setValue (strip.right, juce::dontSendNotification);
     trackVolSlider.setValue (strip.volume, juce::dontSendNotification);

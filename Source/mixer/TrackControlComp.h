@@ -28,7 +28,7 @@ public:
     juce::Slider trackVolSlider, trackBalSlider;             ///< hidden: the engine's volume and balance
     juce::Slider trackLeftVolSlider, trackRightVolSlider;
     std::unique_ptr<juce::DrawableButton> muteButton, soloButton, volumeMinusButton, volumePlusButton;
-    juce::TextButton outputButton;   ///< Main, Monitor (in-ear outputs 3/4) or Both
+    juce::TextButton outputButton;   ///< opens the output pair menu; shows where the stem goes
 
     /** Carries the meter value and paints it as a bar. */
     class stemVolumeButton : public juce::Button

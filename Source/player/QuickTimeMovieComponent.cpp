@@ -251,11 +251,11 @@ void QuickTimeMovieComponent::setTrackVolume (int index, float volume)
         controlMovie->setTrackVolume (index, volume88);
 }
 
-void QuickTimeMovieComponent::setTrackBus (int index, OutputBus bus)
+void QuickTimeMovieComponent::setTrackOutputs (int index, OutputPairs pairs)
 {
     for (auto* movie : { movieEngine().gDestMovie.get(), controlMovie.get() })
         if (movie != nullptr && movie->hasTrack (index))
-            movie->setTrackBus (index, bus);
+            movie->setTrackOutputs (index, pairs);
 }
 
 void QuickTimeMovieComponent::setTrackBalance (int index, int balance)

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/OutputBus.h"
+#include "engine/OutputPairs.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "MovieEngineState.h"
 #include "SegmentParams.h"
@@ -26,8 +26,8 @@ public:
     const juce::File& getLoadedFile() const { return loadedFile; }
     EngineMovie* serviceMovie();
 
-    /** Where a track is heard: main outputs, monitor outputs or both (on the playing movie and its source). */
-    void setTrackBus (int index, OutputBus bus);
+    /** The output pairs a track is heard on (on the playing movie and its source). */
+    void setTrackOutputs (int index, OutputPairs pairs);
 
     void play();
     void stop();

@@ -74,21 +74,26 @@ void AudioDeviceSettings::store()
     }
 }
 
-double AudioDeviceSettings::getMonitorLevel() const
+juce::String AudioDeviceSettings::pairLevelKey (int pair)
 {
-    return settings != nullptr ? juce::jlimit (0.0, 1.0, settings->getDoubleValue (monitorLevelKey, 1.0)) : 1.0;
+    return pair == 2 ? juce::String (monitorLevelKey) : "outputLevel_" + juce::String (pair);
 }
 
-void AudioDeviceSettings::setMonitorLevel (double level)
+double AudioDeviceSettings::getPairLevel (int pair) const
+{
+    return settings != nullptr ? juce::jlimit (0.0, 1.0, settings->getDoubleValue (pairLevelKey (pair), 1.0)) : 1.0;
+}
+
+void AudioDeviceSettings::setPairLevel (int pair, double level)
 {
     level = juce::jlimit (0.0, 1.0, level);
     if (settings != nullptr)
     {
-        settings->setValue (monitorLevelKey, level);
+        settings->setValue (pairLevelKey (pair), level);
         settings->saveIfNeeded();
     }
-    if (onMonitorLevelChanged != nullptr)
-        onMonitorLevelChanged (level);
+    if (onPairLevelChanged != nullptr)
+        onPairLevelChanged (pair, level);
 }
 
 void AudioDeviceSettings::checkDevice()

@@ -5,7 +5,7 @@
 
 /** The audio and MIDI device choice kept in the settings: output device, sample rate,
     buffer size, output channels and enabled MIDI inputs (the device manager's state),
-    and the monitor level.
+    and the levels of the output pairs other than Main.
 
     Only what the user chose in the settings window is stored (store()); a start on
     the default device because the chosen one is missing does not overwrite the
@@ -42,15 +42,16 @@ public:
         brings back the device the user has chosen. */
     void reopenChoice (const std::function<void()>& openOutput, int numOutputChannels = 2);
 
-    /** The Monitor bus level, 0 .. 1 (1 until set). */
-    double getMonitorLevel() const;
-    void setMonitorLevel (double level);
-    std::function<void (double level)> onMonitorLevelChanged;
+    /** The level of an output pair other than Main (2 is Monitor), 0 .. 1 (1 until set). */
+    double getPairLevel (int pair) const;
+    void setPairLevel (int pair, double level);
+    std::function<void (int pair, double level)> onPairLevelChanged;
 
     juce::AudioDeviceManager& getDeviceManager() { return manager; }
 
     static constexpr const char* deviceStateKey = "audioDeviceState";
-    static constexpr const char* monitorLevelKey = "monitorLevel";
+    static constexpr const char* monitorLevelKey = "monitorLevel";   // pair 2; others "outputLevel_N"
+    static juce::String pairLevelKey (int pair);
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override { checkDevice(); }

@@ -2,15 +2,13 @@
 
 AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, MidiFootControl* pedals, int maxOutputChannels)
     : settings (s),
+      outputLevels (s),
       selector (s.getDeviceManager(), 0, 0, 2, juce::jmax (2, maxOutputChannels), true, false, true, false)
 {
     addAndMakeVisible (selector);
 
-    monitorSlider.setRange (0.0, 1.0, 0.01);
-    monitorSlider.setValue (settings.getMonitorLevel(), juce::dontSendNotification);
-    monitorSlider.onValueChange = [this] { settings.setMonitorLevel (monitorSlider.getValue()); };
-    addAndMakeVisible (monitorLabel);
-    addAndMakeVisible (monitorSlider);
+    addAndMakeVisible (outputLevels);
+    showDevicePairs();
 
     if (pedals != nullptr)
     {
@@ -30,6 +28,13 @@ AudioMidiSettingsComponent::~AudioMidiSettingsComponent()
 void AudioMidiSettingsComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     settings.store();
+    showDevicePairs();
+}
+
+void AudioMidiSettingsComponent::showDevicePairs()
+{
+    auto* device = settings.getDeviceManager().getCurrentAudioDevice();
+    outputLevels.showPairs (device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() / 2 : 2);
 }
 
 void AudioMidiSettingsComponent::show (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels)
@@ -62,9 +67,7 @@ void AudioMidiSettingsComponent::resized()
         bindings->setBounds (area.removeFromBottom (260));
         pedalsLabel.setBounds (area.removeFromBottom (24));
     }
-    auto monitor = area.removeFromBottom (28);
-    monitorLabel.setBounds (monitor.removeFromLeft (150));
-    monitorSlider.setBounds (monitor);
+    outputLevels.setBounds (area.removeFromBottom (3 * OutputLevelsComponent::rowHeight));
     area.removeFromBottom (6);
     selector.setBounds (area);
 }

@@ -1,25 +1,26 @@
 #pragma once
 #include "AudioDeviceSettings.h"
+#include "OutputLevelsComponent.h"
 #include "control/MidiBindingsComponent.h"
 #include <juce_audio_utils/juce_audio_utils.h>
 
 /** The "Audio and MIDI Settings" window's content: the device selector (output device,
-    sample rate, buffer size, output channels, MIDI inputs), the "Monitor level" slider
+    sample rate, buffer size, output channels, MIDI inputs), the levels of the output pairs
     and, when pedals are given, the table of pedal bindings. Every change of the device
     is stored at once. Message thread only. */
 class AudioMidiSettingsComponent : public juce::Component, private juce::ChangeListener
 {
 public:
-    /** pedals may be nullptr (no bindings table). maxOutputChannels: 4 with a Monitor pair. */
-    AudioMidiSettingsComponent (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels = 4);
+    /** pedals may be nullptr (no bindings table). */
+    AudioMidiSettingsComponent (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels = 32);
     ~AudioMidiSettingsComponent() override;
 
     /** Opens the window (one at a time; a second call brings the open one to the front). */
-    static void show (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels = 4);
+    static void show (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels = 32);
 
     static constexpr const char* windowTitle = "Audio and MIDI Settings";
 
-    juce::Slider& getMonitorSlider() { return monitorSlider; }
+    OutputLevelsComponent& getOutputLevels() { return outputLevels; }
     juce::AudioDeviceSelectorComponent& getSelector() { return selector; }
 
     void paint (juce::Graphics& g) override;
@@ -29,9 +30,10 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     AudioDeviceSettings& settings;
+    OutputLevelsComponent outputLevels;
     juce::AudioDeviceSelectorComponent selector;
-    juce::Label monitorLabel { {}, "Monitor level" };
-    juce::Slider monitorSlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
+    void showDevicePairs();
+
     juce::Label pedalsLabel { {}, "Foot control" };
     std::unique_ptr<MidiBindingsComponent> bindings;
 

@@ -149,7 +149,7 @@ TEST (OfflineRender, AWavRenderHoldsExactlyWhatTheRenderPathPlays)
     auto song = SyntheticSong::noiseSong (3, 3.0);
     RenderRequest r;
     r.ranges = { { 0.5, 2.0 }, { 0.5, 1.0 } };
-    r.trackBuses = { { 2, OutputBus::both } };
+    r.trackOutputs = { { 2, OutputPairs::both() } };
     const auto expected = OfflineRender::render (song, r);
 
     juce::TemporaryFile wav (".wav");

@@ -58,8 +58,8 @@ TEST_F (StageWindows, SettingsWindowStoresEveryDeviceChangeAndTheMonitorLevel)
     ASSERT_TRUE (pumpUntil ([this] { return settings.getXmlValue (AudioDeviceSettings::deviceStateKey) != nullptr; }));
     EXPECT_EQ (settings.getXmlValue (AudioDeviceSettings::deviceStateKey)->getStringAttribute ("audioOutputDeviceName"), "Fake USB");
 
-    window.getMonitorSlider().setValue (0.4, juce::sendNotificationSync);
-    EXPECT_DOUBLE_EQ (devices.getMonitorLevel(), 0.4);
+    window.getOutputLevels().getSlider (2)->setValue (0.4, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (devices.getPairLevel (2), 0.4);
 
     if (auto folder = juce::SystemStats::getEnvironmentVariable ("QV_SNAPSHOT_DIR", {}); folder.isNotEmpty())
     {

@@ -208,7 +208,7 @@ namespace
     }
 }
 
-TEST_F (QzmSongCommands, RenderWritesMainAndMonitorWhenATrackUsesTheMonitor)
+TEST_F (QzmSongCommands, RenderWritesEveryOutputPairUpToTheHighestATrackUses)
 {
     auto song = folder.child ("song.mov");
     ASSERT_EQ (runQzm ({ "build", stems.getFullPathName(), song.getFullPathName(), "--pcm" }).exitCode, 0);
@@ -219,6 +219,8 @@ TEST_F (QzmSongCommands, RenderWritesMainAndMonitorWhenATrackUsesTheMonitor)
         { { "--bus", "1=monitor" }, 4 },
         { { "--bus", "1=monitor,2=both", "--monitor-volume", "0.5" }, 4 },
         { { "--bus", "3=main" }, 2 },
+        { { "--out", "1=2,3=1+3" }, 6 },
+        { { "--out", "2=4", "--bus", "1=monitor" }, 8 },
     };
     for (auto& c : cases)
     {
@@ -243,6 +245,21 @@ TEST_F (QzmSongCommands, RenderWritesMainAndMonitorWhenATrackUsesTheMonitor)
     EXPECT_EQ (audio.getMagnitude (1, 0, 9000), 0.0f);
     EXPECT_GT (audio.getMagnitude (2, 0, 9000), 0.3f);
     EXPECT_GT (audio.getMagnitude (3, 0, 9000), 0.3f);
+
+    // Track 1 to 3/4, track 3 to 1/2 and 5/6: each pair holds exactly its tracks.
+    struct Routed { const char* mute; std::vector<bool> sounding; };
+    const Routed routed[] = { { "2,3", { false, true, false } }, { "1,2", { true, false, true } } };
+    for (auto& r : routed)
+    {
+        auto pairs = folder.child ("pairs.wav");
+        ASSERT_EQ (runQzm ({ "render", song.getFullPathName(), pairs.getFullPathName(), "--out", "1=2,3=1+3", "--mute", r.mute }).exitCode, 0);
+        auto pairReader = openWav (pairs);
+        ASSERT_NE (pairReader, nullptr);
+        juce::AudioBuffer<float> six (6, 9000);
+        pairReader->read (&six, 0, 9000, 0, true, true);
+        for (int ch = 0; ch < 6; ++ch)
+            EXPECT_EQ (six.getMagnitude (ch, 0, 9000) > 0.1f, r.sounding[(size_t) ch / 2]) << "muted " << r.mute << ", channel " << ch;
+    }
 }
 
 TEST_F (QzmSongCommands, RenderFailuresSayWhyAndLeaveThePreviousFile)
@@ -262,6 +279,8 @@ TEST_F (QzmSongCommands, RenderFailuresSayWhyAndLeaveThePreviousFile)
         { { "render", song.getFullPathName(), folder.child ("no/such/folder/out.wav").getFullPathName() }, "folder does not exist" },
         { { "render", song.getFullPathName(), out.getFullPathName(), "--bus", "7=monitor" }, "track 7" },
         { { "render", song.getFullPathName(), out.getFullPathName(), "--bus", "1=side" }, "--bus" },
+        { { "render", song.getFullPathName(), out.getFullPathName(), "--out", "1=17" }, "--out" },
+        { { "render", song.getFullPathName(), out.getFullPathName(), "--out", "1" }, "--out" },
         { { "info", damaged.getFullPathName() }, "damaged" },
         { { "to-wav", damaged.getFullPathName(), folder.child ("converted.mov").getFullPathName() }, "damaged" },
     };

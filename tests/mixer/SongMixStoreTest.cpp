@@ -1,5 +1,6 @@
 #include "MixerFixture.h"
 #include "base/SettingsStore.h"
+#include "mixer/OutputPairMenu.h"
 #include "mixer/SongMixStore.h"
 #include "support/TestHome.h"
 
@@ -246,28 +247,66 @@ TEST_F (SongMixStoreTest, ResetMixWhilePlayingPutsTheRateBackAtOnce)
     EXPECT_EQ (audibleStems(), (std::vector<int> { 1, 2, 3, 4, 5 }));
 }
 
-TEST_F (SongMixStoreTest, EachStemsOutputIsSavedWithTheMixAndOlderMixesPlayOnMain)
+TEST_F (SongMixStoreTest, EachStemsOutputPairsAreSavedWithTheMixAndOlderMixesLoadAsBefore)
 {
-    mixer.nextOutputBus (1);                                  // Main -> Monitor
-    mixer.nextOutputBus (2);
-    mixer.nextOutputBus (2);                                  // Main -> Monitor -> Both
-    EXPECT_EQ (movieEngine().gDestMovie->getTrackSettings (1).bus, OutputBus::monitor);
-    EXPECT_EQ (movieEngine().gDestMovie->getTrackSettings (2).bus, OutputBus::both);
+    mixer.toggleOutputPair (1, 2);
+    mixer.toggleOutputPair (1, 1);                            // Monitor only
+    mixer.toggleOutputPair (2, 2);                            // Main and Monitor
+    mixer.toggleOutputPair (3, 3);                            // Main and 5/6
+    mixer.toggleOutputPair (4, 1);                            // no outputs at all
+    const OutputPairs chosen[] = { OutputPairs::monitor(), OutputPairs::both(), OutputPairs::main().with (3, true),
+                                   OutputPairs::none(), OutputPairs::main() };
+    for (int stem = 1; stem <= 5; ++stem)
+        EXPECT_EQ (movieEngine().gDestMovie->getTrackSettings (stem).outputs, chosen[stem - 1]) << stem;
+
     store.save_songmix ("sqzm0089");
-    EXPECT_EQ (stored ("busVals_%s[%d]", 0), 1);
-    EXPECT_EQ (stored ("busVals_%s[%d]", 1), 2);
+    const int olderCodes[] = { 1, 2, 0, 0, 0 };               // what an older version reads: its nearest choice
+    for (int k = 0; k < 5; ++k)
+    {
+        EXPECT_EQ (stored ("outputPairs_%s[%d]", k), (int) chosen[k].bits()) << k;
+        EXPECT_EQ (stored ("busVals_%s[%d]", k), olderCodes[k]) << k;
+    }
 
     store.restoreForSelectedSong ("other");                   // a mix saved before outputs existed
     for (int stem = 1; stem <= numStems; ++stem)
-        EXPECT_EQ (mixer.getOutputBus (stem), OutputBus::main) << stem;
+        EXPECT_EQ (mixer.getOutputs (stem), OutputPairs::main()) << stem;
+
+    for (int k = 0; k < 3; ++k)                               // a mix of the Main/Monitor/Both days
+        props.setValue (SongMixStore::key ("busVals_%s[%d]", "older", k), k == 0 ? 1 : k == 1 ? 2 : 0);
+    store.restoreForSelectedSong ("older");
+    EXPECT_EQ (mixer.getOutputs (1), OutputPairs::monitor());
+    EXPECT_EQ (mixer.getOutputs (2), OutputPairs::both());
+    EXPECT_EQ (mixer.getOutputs (3), OutputPairs::main());
 
     store.restoreForSelectedSong ("sqzm0089");
-    EXPECT_EQ (mixer.getOutputBus (1), OutputBus::monitor);
-    EXPECT_EQ (mixer.getOutputBus (2), OutputBus::both);
-    EXPECT_EQ (mixer.getOutputBus (3), OutputBus::main);
+    for (int stem = 1; stem <= 5; ++stem)
+        EXPECT_EQ (mixer.getOutputs (stem), chosen[stem - 1]) << stem;
 
-    EXPECT_EQ (mixer.describeOutputBus (1), "Monitor");
-    mixer.setMonitorOutputsAvailable (false);                 // a device of two outputs
-    EXPECT_EQ (mixer.describeOutputBus (1), "Monitor (on Main)");
-    EXPECT_EQ (mixer.describeOutputBus (3), "Main");
+    mixer.setDeviceOutputPairs (2);
+    EXPECT_EQ (mixer.describeOutputs (1), "3/4 Monitor");
+    EXPECT_EQ (mixer.describeOutputs (3), "1/2 Main, 5/6 (on Main)");
+    EXPECT_EQ (mixer.describeOutputs (4), "no outputs");
+    mixer.setDeviceOutputPairs (1);                           // a device of two outputs
+    EXPECT_EQ (mixer.describeOutputs (1), "3/4 Monitor (on Main)");
+}
+
+TEST_F (SongMixStoreTest, TheOutputMenuListsTheDevicesPairsTickedWhereTheStemGoes)
+{
+    auto itemsOf = [this] (int stem)
+    {
+        std::vector<std::pair<juce::String, bool>> items;
+        const auto menu = OutputPairMenu::make (mixer, stem);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.push_back ({ it.getItem().text, it.getItem().isTicked });
+        return items;
+    };
+    mixer.setDeviceOutputPairs (4);
+    mixer.toggleOutputPair (1, 3);
+    using Items = std::vector<std::pair<juce::String, bool>>;
+    EXPECT_EQ (itemsOf (1), (Items { { "1/2 Main", true }, { "3/4 Monitor", false }, { "5/6", true }, { "7/8", false } }));
+
+    mixer.setDeviceOutputPairs (2);   // 5/6 is gone: still listed, ticked, and said to be on Main
+    EXPECT_EQ (itemsOf (1), (Items { { "1/2 Main", true }, { "3/4 Monitor", false },
+                                     { "5/6 (not on this device: heard on Main)", true } }));
+    EXPECT_EQ (itemsOf (2), (Items { { "1/2 Main", true }, { "3/4 Monitor", false } }));
 }

@@ -175,22 +175,27 @@ TEST_F (AudioDeviceSettingsTest, ReopeningTheOutputKeepsTheDeviceJustChosen)
     EXPECT_EQ (run.manager.getCurrentAudioDevice()->getCurrentBufferSizeSamples(), 256);
 }
 
-TEST_F (AudioDeviceSettingsTest, MonitorLevelIsKeptWithinRange)
+TEST_F (AudioDeviceSettingsTest, EachPairsLevelIsKeptWithinRangeAndComesBack)
 {
     {
         ProgramRun first (file, bothDevices);
         AudioDeviceSettings devices (first.manager, &first.settings);
-        EXPECT_EQ (devices.getMonitorLevel(), 1.0);
+        EXPECT_EQ (devices.getPairLevel (2), 1.0);
         std::vector<double> heard;
-        devices.onMonitorLevelChanged = [&heard] (double level) { heard.push_back (level); };
-        devices.setMonitorLevel (1.7);
-        devices.setMonitorLevel (-0.2);
-        devices.setMonitorLevel (0.35);
-        EXPECT_EQ (heard, (std::vector<double> { 1.0, 0.0, 0.35 }));
+        devices.onPairLevelChanged = [&heard] (int, double level) { heard.push_back (level); };
+        devices.setPairLevel (2, 1.7);
+        devices.setPairLevel (2, -0.2);
+        devices.setPairLevel (2, 0.35);
+        devices.setPairLevel (5, 0.6);
+        EXPECT_EQ (heard, (std::vector<double> { 1.0, 0.0, 0.35, 0.6 }));
+        // The Monitor keeps the key it always had, so older settings keep their level.
+        EXPECT_DOUBLE_EQ (first.settings.getDoubleValue ("monitorLevel"), 0.35);
     }
     ProgramRun second (file, bothDevices);
     AudioDeviceSettings devices (second.manager, &second.settings);
-    EXPECT_DOUBLE_EQ (devices.getMonitorLevel(), 0.35);
+    EXPECT_DOUBLE_EQ (devices.getPairLevel (2), 0.35);
+    EXPECT_DOUBLE_EQ (devices.getPairLevel (5), 0.6);
+    EXPECT_DOUBLE_EQ (devices.getPairLevel (3), 1.0);
 }
 
 TEST_F (AudioDeviceSettingsTest, SwitchingTheDeviceWhilePlayingContinuesAtTheSamePosition)

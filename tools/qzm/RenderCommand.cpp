@@ -60,18 +60,19 @@ namespace RenderCommand
             return true;
         }
 
-        bool parseBuses (const juce::String& text, RenderRequest& request)
+        /** TRACK=PAIRS[,TRACK=PAIRS...], the pairs as "1+3" or main, monitor, both. */
+        bool parseOutputs (const juce::String& text, RenderRequest& request)
         {
-            for (auto& item : juce::StringArray::fromTokens (text, ",", {}))
+            const auto items = juce::StringArray::fromTokens (text, ",", {});
+            for (auto& item : items)
             {
                 int track = 0;
-                OutputBus bus;
-                if (! parseTrack (item.upToFirstOccurrenceOf ("=", false, false), track)
-                    || ! OutputBusNames::fromText (item.fromFirstOccurrenceOf ("=", false, false), bus))
+                const auto pairs = OutputPairs::fromText (item.fromFirstOccurrenceOf ("=", false, false));
+                if (! item.contains ("=") || ! parseTrack (item.upToFirstOccurrenceOf ("=", false, false), track) || ! pairs)
                     return false;
-                request.trackBuses[track] = bus;
+                request.trackOutputs[track] = *pairs;
             }
-            return ! request.trackBuses.empty();
+            return ! items.isEmpty();
         }
 
         bool parseMutes (const juce::String& text, RenderRequest& request)
@@ -107,8 +108,9 @@ namespace RenderCommand
             else if (name == "--track-volume") ok = parseTrackVolume (value, request);
             else if (name == "--mute")         ok = parseMutes (value, request);
             else if (name == "--solo")         ok = parseTrack (value, request.soloTrack);
-            else if (name == "--bus")          ok = parseBuses (value, request);
-            else if (name == "--monitor-volume") ok = parseBounded (value, 0.0, 16.0, request.monitorVolume);
+            else if (name == "--bus" || name == "--out") ok = parseOutputs (value, request);
+            else if (name == "--monitor-volume")
+                ok = parseBounded (value, 0.0, 16.0, request.pairVolumes[OutputPairs::monitorPair]);
             else
             {
                 error = "unknown option " + name;
@@ -165,10 +167,10 @@ namespace RenderCommand
                 return 2;
             }
 
-        for (auto [track, bus] : request.trackBuses)
+        for (auto [track, pairs] : request.trackOutputs)
             if (track > media->getNumTracks())
             {
-                std::cerr << "qzm render: --bus names track " << track << " but the song has " << media->getNumTracks() << "\n";
+                std::cerr << "qzm render: --out names track " << track << " but the song has " << media->getNumTracks() << "\n";
                 return 2;
             }
 

@@ -8,7 +8,7 @@
 namespace RenderCommand
 {
     constexpr auto synopsis = "render SONG OUT.wav [--segments A-B,C-D,...] [--rate R] [--pitch CENTS] "
-                              "[--volume V] [--track-volume I=V] [--mute I,...] [--solo I] [--bus I=main|monitor|both,...] [--monitor-volume V]";
+                              "[--volume V] [--track-volume I=V] [--mute I,...] [--solo I] [--out I=P[+P...],...] [--bus I=main|monitor|both,...] [--monitor-volume V]";
 
     /** Parses the options after SONG and OUT; false with a message for a bad argument. */
     bool parseOptions (const juce::StringArray& options, RenderRequest& request, juce::String& error);
