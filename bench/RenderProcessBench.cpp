@@ -1,6 +1,6 @@
 // Render as a user runs it (the whole qzm process writing its file) side by side with
-// ffmpeg decoding the same song, and playback of a main and a monitor bus at a changed
-// tempo in real time.
+// ffmpeg decoding the same song, and playback to one, two and four output pairs at a changed
+// tempo and key in real time.
 #include "BenchSong.h"
 #include "engine/AudioOutput.h"
 #include "engine/MoviePlayer.h"
@@ -68,8 +68,25 @@ static void BM_QzmRenderVsFfmpegWholeProcess (benchmark::State& state)
 }
 BENCHMARK (BM_QzmRenderVsFfmpegWholeProcess)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 
-static void BM_BothBusesAtTempoRealTimeMinute (benchmark::State& state)
+/** Where each of the 14 stems goes with a given number of output pairs in use: click and cues
+    (12-14) to the in-ears, drums (9-11) to their own desk channels, the band on Main and, from
+    two pairs on, in the in-ears too. */
+static OutputPairs stageRouting (int stem, int pairs)
 {
+    if (pairs == 1)
+        return OutputPairs::main();
+    if (stem >= 12)
+        return OutputPairs::monitor();
+    if (pairs >= 4 && stem >= 9)
+        return OutputPairs::single (3).with (4, true);
+    return OutputPairs::both();
+}
+
+/** A minute of 14 stems at tempo 1.25 and +200 cents on the clock (every pair rendered, as the
+    largest device takes them) beside a core kept busy, as a laptop on stage is. */
+static void BM_OutputPairsAtTempoRealTimeMinute (benchmark::State& state)
+{
+    const int pairs = (int) state.range (0);
     juce::String error;
     auto media = openSongMedia (aacSong(), error);
     if (media == nullptr)
@@ -89,10 +106,10 @@ static void BM_BothBusesAtTempoRealTimeMinute (benchmark::State& state)
         MoviePlayer player (media, MoviePlayer::Mode::realTime);
         const auto seconds = 60;
         player.setEditList (EditList().withInsert (0, (juce::int64) (seconds * 1.25 + 2) * sampleRate, 0));
-        // The click and cue stems to the in-ears only, the band to both, as on stage.
         for (int t = 1; t <= numStems; ++t)
-            player.setTrackOutputs (t, t >= 12 ? OutputPairs::monitor() : OutputPairs::both());
+            player.setTrackOutputs (t, stageRouting (t, pairs));
         player.setRate (1.25);
+        player.setPitch (200);
         player.start();
 
         const double cpuBefore = processCpuSeconds() - threadCpuSeconds (load);
@@ -108,8 +125,9 @@ static void BM_BothBusesAtTempoRealTimeMinute (benchmark::State& state)
         load.join();
 
         state.SetIterationTime (wall);
-        reportFigure (state, "both_buses_tempo_1.25_underruns_in_60s", "", player.getUnderruns(), 0);
-        reportFigure (state, "both_buses_tempo_1.25_core_share", "of one core", playbackCpu / wall, 0.25);
+        const auto name = juce::String (pairs) + (pairs == 1 ? "_pair" : "_pairs") + "_tempo_1.25_pitch_+200";
+        reportFigure (state, (name + "_underruns_in_60s").toRawUTF8(), "", player.getUnderruns(), 0);
+        reportFigure (state, (name + "_core_share").toRawUTF8(), "of one core", playbackCpu / wall, pairs >= 4 ? 0.35 : 0.25);
     }
 }
-BENCHMARK (BM_BothBusesAtTempoRealTimeMinute)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_OutputPairsAtTempoRealTimeMinute)->Arg (1)->Arg (2)->Arg (4)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);

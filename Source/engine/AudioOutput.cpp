@@ -7,7 +7,7 @@ class AudioOutput::Clock : public juce::Thread
 {
 public:
     Clock (AudioOutput& o, double rate) : juce::Thread ("audio clock"), owner (o), sampleRate (rate),
-                                          buffer (4, blockSize) {}
+                                          buffer (maxChannels, blockSize) {}
     ~Clock() override { stopThread (2000); }
 
     void run() override
@@ -23,8 +23,8 @@ public:
                 juce::Thread::sleep ((int) wait);
                 continue;
             }
-            // Both buses, as a four-output device would take them, so the cost is the same.
-            owner.renderInto (buffer.getArrayOfWritePointers(), 4, blockSize);
+            // Every pair, as the largest device would take them, so the cost is the same.
+            owner.renderInto (buffer.getArrayOfWritePointers(), maxChannels, blockSize);
             rendered += blockSize;
         }
     }
