@@ -1,0 +1,219 @@
+#include "OscServer.h"
+#include "base/PlayerLog.h"
+
+#if JUCE_WINDOWS
+ #include <winsock2.h>
+ #include <ws2tcpip.h>
+#else
+ #include <arpa/inet.h>
+ #include <netinet/in.h>
+ #include <sys/socket.h>
+#endif
+
+namespace
+{
+    constexpr int pollIntervalMs = 100;   // how soon the thread notices stop()
+
+    /** One datagram and its sender. The framework's datagram read keeps reading while packets are
+        queued and would run two of them together, so the packet is taken here, exactly once. */
+    int receiveDatagram (juce::DatagramSocket& socket, char* buffer, int size, juce::String& address, int& port)
+    {
+        sockaddr_in sender {};
+        socklen_t senderLength = sizeof (sender);
+        const auto received = ::recvfrom (socket.getRawSocketHandle(), buffer, (size_t) size, 0,
+                                          reinterpret_cast<sockaddr*> (&sender), &senderLength);
+        if (received < 0 || sender.sin_family != AF_INET)
+            return -1;
+        char text[INET_ADDRSTRLEN] = {};
+        if (::inet_ntop (AF_INET, &sender.sin_addr, text, sizeof (text)) == nullptr)
+            return -1;
+        address = text;
+        port = ntohs (sender.sin_port);
+        return (int) received;
+    }
+
+    juce::MemoryBlock packetOf (const char* path, lo_message message)
+    {
+        size_t size = 0;
+        void* bytes = lo_message_serialise (message, path, nullptr, &size);
+        juce::MemoryBlock packet (bytes, bytes != nullptr ? size : 0);
+        std::free (bytes);
+        lo_message_free (message);
+        return packet;
+    }
+
+    juce::MemoryBlock stringPacket (const char* path, const juce::String& text)
+    {
+        lo_message message = lo_message_new();
+        lo_message_add_string (message, text.toRawUTF8());
+        return packetOf (path, message);
+    }
+}
+
+OscServer::OscServer (Handlers h) : juce::Thread ("OSC server"), handlers (std::move (h)) {}
+
+OscServer::~OscServer()
+{
+    stop();
+}
+
+bool OscServer::start (int port, bool onNetwork)
+{
+    stop();
+    if (port < 1 || port > 65535)
+    {
+        lastError = "The OSC port must be a number from 1 to 65535.";
+        return false;
+    }
+
+    auto newSocket = std::make_unique<juce::DatagramSocket> (false);
+    // The framework marks its sockets reusable; then a port already taken would seem to open.
+    newSocket->setEnablePortReuse (false);
+    if (! newSocket->bindToPort (port, onNetwork ? juce::String() : juce::String ("127.0.0.1")))
+    {
+        lastError = "The OSC port " + juce::String (port) + " cannot be opened: another program may be using it.";
+        plog ("OSC: " + lastError);
+        return false;
+    }
+
+    lastError = {};
+    socket = std::move (newSocket);
+    network = onNetwork;
+    startThread();
+    plog ("OSC: listening on port " + juce::String (port) + (onNetwork ? " (the network)" : " (this computer only)"));
+    return true;
+}
+
+void OscServer::stop()
+{
+    if (socket == nullptr)
+        return;
+    stopThread (10 * pollIntervalMs);
+    socket.reset();
+    cancelPendingUpdate();
+    queue.reset();
+    subscribers.clear();
+}
+
+bool OscServer::isRunning() const
+{
+    return socket != nullptr && isThreadRunning();
+}
+
+juce::String OscServer::getLastError() const
+{
+    return lastError;
+}
+
+//==============================================================================
+void OscServer::run()
+{
+    while (! threadShouldExit())
+    {
+        const auto ready = socket->waitUntilReady (true, pollIntervalMs);
+        if (ready > 0)
+            receivePacket();
+        else if (ready < 0)
+            wait (pollIntervalMs);   // a socket error (reported once) rather than a busy loop
+    }
+}
+
+void OscServer::receivePacket()
+{
+    // One byte more than allowed shows an oversized packet, which the system would cut short.
+    char buffer[OscCommand::maxPacketBytes + 1];
+    Received received;
+    const auto size = receiveDatagram (*socket, buffer, (int) sizeof (buffer), received.senderAddress, received.senderPort);
+    if (size <= 0 || ! OscCommand::acceptsSender (received.senderAddress.toStdString(), network))
+        return;
+
+    received.command = OscCommand::parsePacket (buffer, (size_t) size);
+    if (received.command.kind == OscCommand::Kind::none)
+        return;
+
+    // A flood beyond what the message thread has taken yet is dropped, not stored.
+    {
+        const auto write = queue.write (1);
+        if (write.blockSize1 == 0)
+            return;
+        queued[(size_t) write.startIndex1] = std::move (received);
+    }   // the command is in the queue before the message thread is woken
+    triggerAsyncUpdate();
+}
+
+void OscServer::handleAsyncUpdate()
+{
+    while (queue.getNumReady() > 0)
+    {
+        Received received;
+        {
+            const auto read = queue.read (1);
+            received = std::move (queued[(size_t) read.startIndex1]);
+        }
+        perform (received);
+    }
+}
+
+void OscServer::perform (const Received& received)
+{
+    const auto& command = received.command;
+    // (Un)subscribing names a port, or else means the port the message came from.
+    const OscSubscriberList::Subscriber subscriber { received.senderAddress,
+                                                     command.value != 0 ? command.value : received.senderPort };
+    switch (command.kind)
+    {
+        case OscCommand::Kind::action:
+            if (handlers.runAction)
+                handlers.runAction (command.actionId);
+            break;
+        case OscCommand::Kind::selectSong:
+            if (handlers.selectSong)
+                handlers.selectSong (command.value);
+            break;
+        case OscCommand::Kind::subscribe:
+            subscribers.add (subscriber);
+            sendTo (packetsOf (feed.current()), subscriber);
+            break;
+        case OscCommand::Kind::unsubscribe:
+            subscribers.remove (subscriber);
+            break;
+        case OscCommand::Kind::none:
+            break;
+    }
+}
+
+//==============================================================================
+void OscServer::publish (const juce::String& song, const juce::String& section, double positionSeconds)
+{
+    const auto update = feed.next (song, section, positionSeconds, juce::Time::getMillisecondCounterHiRes());
+    if (update.isEmpty() || socket == nullptr)
+        return;
+    const auto packets = packetsOf (update);
+    for (const auto& subscriber : subscribers.all())
+        sendTo (packets, subscriber);
+}
+
+std::vector<juce::MemoryBlock> OscServer::packetsOf (const OscStateFeed::Update& update)
+{
+    std::vector<juce::MemoryBlock> packets;
+    if (update.song)
+        packets.push_back (stringPacket ("/quorvane/song", *update.song));
+    if (update.section)
+        packets.push_back (stringPacket ("/quorvane/section", *update.section));
+    if (update.positionSeconds)
+    {
+        lo_message message = lo_message_new();
+        lo_message_add_float (message, *update.positionSeconds);
+        packets.push_back (packetOf ("/quorvane/position", message));
+    }
+    return packets;
+}
+
+void OscServer::sendTo (const std::vector<juce::MemoryBlock>& packets, const OscSubscriberList::Subscriber& subscriber)
+{
+    if (socket == nullptr)
+        return;
+    for (const auto& packet : packets)
+        if (! packet.isEmpty())
+            socket->write (subscriber.ipAddress, subscriber.port, packet.getData(), (int) packet.getSize());
+}
