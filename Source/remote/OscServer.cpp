@@ -1,36 +1,9 @@
 #include "OscServer.h"
 #include "base/PlayerLog.h"
 
-#if JUCE_WINDOWS
- #include <winsock2.h>
- #include <ws2tcpip.h>
-#else
- #include <arpa/inet.h>
- #include <netinet/in.h>
- #include <sys/socket.h>
-#endif
-
 namespace
 {
     constexpr int pollIntervalMs = 100;   // how soon the thread notices stop()
-
-    /** One datagram and its sender. The framework's datagram read keeps reading while packets are
-        queued and would run two of them together, so the packet is taken here, exactly once. */
-    int receiveDatagram (juce::DatagramSocket& socket, char* buffer, int size, juce::String& address, int& port)
-    {
-        sockaddr_in sender {};
-        socklen_t senderLength = sizeof (sender);
-        const auto received = ::recvfrom (socket.getRawSocketHandle(), buffer, (size_t) size, 0,
-                                          reinterpret_cast<sockaddr*> (&sender), &senderLength);
-        if (received < 0 || sender.sin_family != AF_INET)
-            return -1;
-        char text[INET_ADDRSTRLEN] = {};
-        if (::inet_ntop (AF_INET, &sender.sin_addr, text, sizeof (text)) == nullptr)
-            return -1;
-        address = text;
-        port = ntohs (sender.sin_port);
-        return (int) received;
-    }
 
     juce::MemoryBlock packetOf (const char* path, lo_message message)
     {
@@ -123,7 +96,8 @@ void OscServer::receivePacket()
     // One byte more than allowed shows an oversized packet, which the system would cut short.
     char buffer[OscCommand::maxPacketBytes + 1];
     Received received;
-    const auto size = receiveDatagram (*socket, buffer, (int) sizeof (buffer), received.senderAddress, received.senderPort);
+    // Not blocking: one datagram, whatever its size.
+    const auto size = socket->read (buffer, (int) sizeof (buffer), false, received.senderAddress, received.senderPort);
     if (size <= 0 || ! OscCommand::acceptsSender (received.senderAddress.toStdString(), network))
         return;
 

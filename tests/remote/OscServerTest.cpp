@@ -160,11 +160,17 @@ TEST_F (OscServerTest, PacketsSentBackToBackStaySeparate)
     OscServer server (recordingHandlers());
     ASSERT_TRUE (server.start (port, false)) << server.getLastError();
 
-    // Sent before the server thread gets to read: they wait in the socket together.
-    for (int song = 1; song <= 20; ++song)
-        send ("/quorvane/song/select", { song });
-    ASSERT_TRUE (pumpUntil ([&] { return calls.size() >= 20; })) << calls.joinIntoString (", ");
-    for (int i = 0; i < 20; ++i)
+    // As fast as one socket sends: many wait in the server's socket together, each its own command.
+    constexpr int songs = 60;   // within what the queue to the message thread holds
+    std::vector<std::vector<uint8_t>> packets;
+    for (int song = 1; song <= songs; ++song)
+        packets.push_back (OscTestPackets::packet ("/quorvane/song/select", { song }));
+    juce::DatagramSocket sender;
+    for (const auto& p : packets)
+        sender.write ("127.0.0.1", port, p.data(), (int) p.size());
+
+    ASSERT_TRUE (pumpUntil ([&] { return calls.size() >= songs; })) << calls.size() << ": " << calls.joinIntoString (", ");
+    for (int i = 0; i < songs; ++i)
         EXPECT_EQ (calls[i], "song " + juce::String (i));
 }
 
