@@ -87,7 +87,7 @@ void OscServer::run()
         if (ready > 0)
             receivePacket();
         else if (ready < 0)
-            wait (pollIntervalMs);   // a socket error (reported once) rather than a busy loop
+            wait (10);   // a pending socket error, cleared by the check: no busy loop, no long delay
     }
 }
 
