@@ -127,8 +127,8 @@ grep -q '"duration": *1\.0,.*"index": *2,.*Bass' <<<"$info" || fail "the built s
 
 # --- the installed song service, started as its unit starts it ------------------------------
 
-# No systemd runs in a root: the unit's own command line, user and settings file are used, so a
-# wrong one fails here. The port is set in the settings file as an operator would (0: a free one,
+# No systemd runs in a root: the unit's own command line, user and settings file (its KEY=VALUE
+# lines; this test writes no quotes) are used, so a wrong one fails here. The port is set in the settings file as an operator would (0: a free one,
 # the machine's other services share the network).
 unit_setting() { sed -n "s/^$1=//p" "$root$unit" | tail -n 1; }
 service_port() { sed -n 's/^song service on port \([0-9]*\).*/\1/p' "$work/service.log" 2>/dev/null; }
