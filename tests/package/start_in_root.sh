@@ -1,31 +1,15 @@
 #!/usr/bin/env bash
-# Run inside the test root by install_test.sh, as a user: starts the installed player on a
-# virtual X server by its command name, finds its main window, and opens the help, which
-# needs the web browser's helper process (GTK and WebKit loaded at run time).
+# Run inside the test root by install_test.sh, as a user, with the end-to-end session library
+# beside it (/tmp/lib/session.sh): starts the installed player on a virtual X server by its
+# command name; the free song arrives; the player logs in as the user named in ~/login (name,
+# then password) and plays the song; then the help opens, which needs the web browser's helper
+# process (GTK and WebKit loaded at run time).
 set -euo pipefail
-main_title="ZORL Quorvane 4.0.0"
-xvfb="" app=""
-
-stop() { [ -z "$1" ] || { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }; }
-cleanup() { stop "$app"; stop "$xvfb"; }
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- windows:" >&2; xdotool search --name . getwindowname %@ 2>/dev/null | sort -u >&2 || true
-    echo "--- player log:" >&2; tail -n 30 "$(ls -t "$HOME"/Music/logs/*.log 2>/dev/null | head -n 1)" >&2 2>/dev/null || true
-    exit 1
-}
-wait_until() {   # seconds, command...
-    local seconds=$1; shift
-    for _ in $(seq 1 $(( seconds * 5 ))); do
-        "$@" && return 0
-        [ -z "$app" ] || kill -0 "$app" 2>/dev/null || fail "the player ended"
-        sleep 0.2
-    done
-    return 1
-}
-window_shown() { xdotool search --name "$1" >/dev/null 2>&1; }
-window_gone() { ! window_shown "$1"; }
+export QV_APP=quorvane QZM=qzm
+source /tmp/lib/session.sh
+xvfb=""
+stop_xvfb() { [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }; }
+trap 'session_cleanup; stop_xvfb' EXIT
 
 # Xvfb picks a free display itself: the machine's other X servers share the socket names.
 exec 3>"$HOME/display"
@@ -35,30 +19,30 @@ exec 3>&-
 wait_until 20 test -s "$HOME/display" || fail "Xvfb did not start: $(cat "$HOME/xvfb.log")"
 export DISPLAY=:$(cat "$HOME/display")
 
-quorvane >"$HOME/quorvane.out" 2>&1 &
-app=$!
-wait_until 90 window_shown "$main_title" || fail "no window named '$main_title'"
-window=$(xdotool search --name "$main_title" | head -n 1)
+use_home "$HOME"
+start_first_time "the free song was not downloaded and selected in the set list"
 echo "main window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
 
 # The desktop entry finds the player's windows by their class.
 class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/quorvane.desktop)
 xdotool search --class "^$class\$" | grep -qx "$window" || fail "the main window's class is not '$class'"
 
-# The service has song lists but no song files: the free song's download fails with a message.
-if wait_until 30 window_shown "Song download did not complete"; then
-    xdotool windowfocus --sync "$(xdotool search --name "Song download did not complete" | tail -n 1)"
-    xdotool key Return
-    wait_until 10 window_gone "Song download did not complete" || fail "the message did not close"
-fi
+# The user the operator made, at level 2; the entitlement is signed by the service's key.
+{ read -r user; read -r password; } <"$HOME/login"
+log_in "$user" "$password" 2
+wait_until 10 log_has "\*\*\* login status = Logged in as '.*' - Pro User" || fail "the status label does not show the login"
+settings_have 'name="offline_entitlement"' || fail "the player kept no entitlement from the service"
 
-# Help, the sixth button of the left column (design point 60, 370 of 1160 x 770, inside the
-# window's border and title bar).
-eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
-xdotool mousemove --window "$window" $(( 4 + 60 * (WIDTH - 8) / 1160 )) $(( 30 + 370 * (HEIGHT - 34) / 770 )) click 1
-browser_helper() { pgrep -P "$app" -f -- --juce-gtkwebkitfork-child >/dev/null; }
+# A click on the window's own background gives it the keys, as a user would.
+click_design 700 112
+key space
+wait_until 20 log_has 'startUsingSegMovie state 4' || fail "Space did not start playback"
+echo "logged in as $user and playing: $(log_text | grep -m1 -o 'startUsingSegMovie state 4.*')"
+
+click_design 60 370   # Help, the sixth button of the left column
+browser_helper() { pgrep -P "$pid" -f -- --juce-gtkwebkitfork-child >/dev/null; }
 wait_until 30 browser_helper || fail "the help opened no web browser helper process"
 sleep 3
 browser_helper || fail "the web browser helper process ended"
-kill -0 "$app" || fail "the player ended after the help was opened"
-echo "the help's web browser runs: $(pgrep -a -P "$app")"
+kill -0 "$pid" || fail "the player ended after the help was opened"
+echo "the help's web browser runs: $(pgrep -a -P "$pid")"
