@@ -6,6 +6,13 @@ AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, 
 {
     addAndMakeVisible (selector);
 
+    connectButton.setToggleState (settings.getConnectToSystemOutputs(), juce::dontSendNotification);
+    connectButton.onClick = [this] { settings.setConnectToSystemOutputs (connectButton.getToggleState()); };
+    addAndMakeVisible (connectButton);
+    addAndMakeVisible (dropoutsLabel);
+    showDropouts();
+    startTimer (500);
+
     monitorSlider.setRange (0.0, 1.0, 0.01);
     monitorSlider.setValue (settings.getMonitorLevel(), juce::dontSendNotification);
     monitorSlider.onValueChange = [this] { settings.setMonitorLevel (monitorSlider.getValue()); };
@@ -19,17 +26,29 @@ AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, 
         addAndMakeVisible (*bindings);
     }
     settings.getDeviceManager().addChangeListener (this);
-    setSize (520, pedals != nullptr ? 720 : 420);
+    setSize (520, pedals != nullptr ? 780 : 480);
 }
 
 AudioMidiSettingsComponent::~AudioMidiSettingsComponent()
 {
+    stopTimer();
     settings.getDeviceManager().removeChangeListener (this);
 }
 
 void AudioMidiSettingsComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     settings.store();
+}
+
+juce::String AudioMidiSettingsComponent::dropoutsText (int dropouts)
+{
+    return juce::String (dropouts) + (dropouts == 1 ? " dropout" : " dropouts") + " since start";
+}
+
+void AudioMidiSettingsComponent::showDropouts()
+{
+    const int dropouts = settings.countDropouts != nullptr ? settings.countDropouts() : 0;
+    dropoutsLabel.setText (dropoutsText (dropouts), juce::dontSendNotification);
 }
 
 void AudioMidiSettingsComponent::show (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels)
@@ -62,6 +81,8 @@ void AudioMidiSettingsComponent::resized()
         bindings->setBounds (area.removeFromBottom (260));
         pedalsLabel.setBounds (area.removeFromBottom (24));
     }
+    dropoutsLabel.setBounds (area.removeFromBottom (24));
+    connectButton.setBounds (area.removeFromBottom (28));
     auto monitor = area.removeFromBottom (28);
     monitorLabel.setBounds (monitor.removeFromLeft (150));
     monitorSlider.setBounds (monitor);

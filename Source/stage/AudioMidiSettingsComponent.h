@@ -3,14 +3,15 @@
 #include "control/MidiBindingsComponent.h"
 #include <juce_audio_utils/juce_audio_utils.h>
 
-/** The "Audio and MIDI Settings" window's content: the device selector (output device,
-    sample rate, buffer size, output channels, MIDI inputs), the "Monitor level" slider
-    and, when pedals are given, the table of pedal bindings. Every change of the device
-    is stored at once. Message thread only. */
-class AudioMidiSettingsComponent : public juce::Component, private juce::ChangeListener
+/** The "Audio and MIDI Settings" window's content: the device selector (device type,
+    output device, sample rate, buffer size, output channels, MIDI inputs), "Connect to
+    the system outputs", the "Monitor level" slider, the dropouts since start and, when
+    pedals are given, the table of pedal bindings. Every change of the device is stored
+    at once. Message thread only. */
+class AudioMidiSettingsComponent : public juce::Component, private juce::ChangeListener, private juce::Timer
 {
 public:
-    /** pedals may be nullptr (no bindings table). maxOutputChannels: 4 with a Monitor pair. */
+    /** pedals may be nullptr (no bindings table). maxOutputChannels: what the output opens at most. */
     AudioMidiSettingsComponent (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels = 4);
     ~AudioMidiSettingsComponent() override;
 
@@ -20,6 +21,11 @@ public:
     static constexpr const char* windowTitle = "Audio and MIDI Settings";
 
     juce::Slider& getMonitorSlider() { return monitorSlider; }
+    juce::ToggleButton& getConnectButton() { return connectButton; }
+    juce::Label& getDropoutsLabel() { return dropoutsLabel; }
+
+    /** "N dropouts since start" ("1 dropout since start"). */
+    static juce::String dropoutsText (int dropouts);
     juce::AudioDeviceSelectorComponent& getSelector() { return selector; }
 
     void paint (juce::Graphics& g) override;
@@ -27,9 +33,13 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override { showDropouts(); }
+    void showDropouts();
 
     AudioDeviceSettings& settings;
     juce::AudioDeviceSelectorComponent selector;
+    juce::ToggleButton connectButton { "Connect to the system outputs" };
+    juce::Label dropoutsLabel { "dropouts", {} };
     juce::Label monitorLabel { {}, "Monitor level" };
     juce::Slider monitorSlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
     juce::Label pedalsLabel { {}, "Foot control" };
