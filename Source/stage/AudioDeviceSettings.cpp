@@ -78,6 +78,15 @@ bool AudioDeviceSettings::storedChoiceIsJack() const
     return choice != nullptr && isJackChoice (*choice);
 }
 
+bool AudioDeviceSettings::wantsJack() const
+{
+    // JACK can be the default as well as the choice (a machine whose only device is the server),
+    // but "none" picked in the window is meant.
+    const auto state = manager.createStateXml();
+    const bool noneChosen = state != nullptr && state->getStringAttribute ("audioOutputDeviceName").isEmpty();
+    return storedChoiceIsJack() || (manager.getCurrentAudioDeviceType() == "JACK" && ! noneChosen);
+}
+
 bool AudioDeviceSettings::getConnectToSystemOutputs() const
 {
     return settings == nullptr || settings->getBoolValue (connectOutputsKey, true);
@@ -140,7 +149,7 @@ void AudioDeviceSettings::pollForStoredDevice()
     if (! withoutDevice || onStoredDeviceAvailable == nullptr || now - lastServerPoll < (juce::uint32) serverPollIntervalMs)
         return;
     lastServerPoll = now;
-    if (! storedChoiceIsJack() || ! JackPorts::serverRuns())
+    if (! wantsJack() || ! JackPorts::serverRuns())
         return;
     plog ("JACK server answers again: reopening the audio device");
     onStoredDeviceAvailable();
@@ -158,7 +167,7 @@ void AudioDeviceSettings::checkDevice()
     if (! hasDevice && ! withoutDevice)
     {
         withoutDevice = true;
-        plog (storedChoiceIsJack() ? "JACK server gone: playing on the clock from the same position until it is back"
+        plog (wantsJack() ? "JACK server gone: playing on the clock from the same position until it is back"
                                    : "audio device closed: playing on the clock");
         if (onNoDevice != nullptr)
             onNoDevice();

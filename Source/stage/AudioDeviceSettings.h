@@ -32,8 +32,11 @@ public:
         is stored. */
     std::unique_ptr<juce::XmlElement> storedChoice() const;
 
-    /** The stored choice is a JACK device: its server is polled for while no device runs. */
+    /** The stored choice is a JACK device. */
     bool storedChoiceIsJack() const;
+
+    /** JACK was chosen, or is the device type in use: its server is polled for while no device runs. */
+    bool wantsJack() const;
 
     /** "Connect to the system outputs" (on until set): a JACK client's outputs are wired to
         the system's playback ports as it opens. Off for rigs wired by hand. */
@@ -54,8 +57,8 @@ public:
         coalesced, so reopening never feeds back into another onNoDevice or onDeviceBack. */
     std::function<void()> onDeviceBack;
 
-    /** While no device runs and the stored choice is a JACK device, its server answered
-        again: the output must reopen the stored choice. Polled once a second. */
+    /** While no device runs and JACK is wanted (wantsJack()), its server answered again: the
+        output must reopen the stored choice (or the default device). Polled once a second. */
     std::function<void()> onStoredDeviceAvailable;
 
     /** Runs openOutput with the device the user has chosen (the output opening it and

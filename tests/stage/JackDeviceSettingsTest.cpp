@@ -37,11 +37,13 @@ namespace
             output.getDeviceManager().closeAudioDevice();
         }
 
-        /** The user's choice of JACK, as the output opens it once the window has made it. */
-        void chooseJack()
+        /** The user's choice of JACK, as the output opens it once the window has made it
+            (stored), or JACK as the device the output found by itself (nothing stored). */
+        void chooseJack (bool stored = true)
         {
             output.open (songRate, 600, jackChoice().get());
-            devices.store();
+            if (stored)
+                devices.store();
             devices.takeCurrentState();
             ASSERT_TRUE (output.isOnJack());
         }
@@ -128,30 +130,36 @@ TEST_F (JackDeviceSettings, ARigWiredByHandGetsNoSystemConnectionsAndHearsThePor
 
 TEST_F (JackDeviceSettings, TheServerGoingAwayKeepsThePositionOnTheClockAndItsReturnPlaysOn)
 {
-    auto player = playTones (toneSong (30.0));
-    Program program (file);
-    program.output.setPlayer (player.get());
-    program.chooseJack();
-    ASSERT_TRUE (pumpUntil ([&] { return player->getPosition() > (juce::int64) songRate; }, 5000));
+    for (bool chosen : { true, false })
+    {
+        SCOPED_TRACE (chosen ? "JACK chosen in the window" : "JACK as the device found");
+        file.deleteFile();
+        auto player = playTones (toneSong (30.0));
+        Program program (file);
+        program.output.setPlayer (player.get());
+        program.chooseJack (chosen);
+        ASSERT_TRUE (pumpUntil ([&] { return player->getPosition() > (juce::int64) songRate; }, 5000));
 
-    server.stop();
-    ASSERT_TRUE (pumpUntil ([&] { return program.output.isUsingClock(); }, 5000));
-    const auto whenGone = player->getPosition();
-    EXPECT_GT (whenGone, (juce::int64) songRate) << "the song's position is kept";
-    ASSERT_TRUE (pumpUntil ([&] { return player->getPosition() > whenGone + (juce::int64) (0.5 * songRate); }, 5000))
-        << "the clock plays on";
-    EXPECT_EQ (logText().indexOf ("JACK server gone"), logText().lastIndexOf ("JACK server gone")) << "said once";
-    EXPECT_TRUE (logText().contains ("JACK server gone")) << logText();
+        server.stop();
+        ASSERT_TRUE (pumpUntil ([&] { return program.output.isUsingClock(); }, 5000));
+        const auto whenGone = player->getPosition();
+        EXPECT_GT (whenGone, (juce::int64) songRate) << "the song's position is kept";
+        ASSERT_TRUE (pumpUntil ([&] { return player->getPosition() > whenGone + (juce::int64) (0.5 * songRate); }, 5000))
+            << "the clock plays on";
+        const auto said = logText().fromLastOccurrenceOf ("JACK server answers again", false, false);
+        EXPECT_EQ (said.indexOf ("JACK server gone"), said.lastIndexOf ("JACK server gone")) << "said once";
+        EXPECT_TRUE (said.contains ("JACK server gone")) << logText();
 
-    ASSERT_TRUE (server.start());
-    ASSERT_TRUE (pumpUntil ([&] { return program.output.isOnJack() && ! program.output.isUsingClock(); }, 8000)) << logText();
-    const auto whenBack = player->getPosition();
-    EXPECT_GT (whenBack, whenGone);
+        ASSERT_TRUE (server.start());
+        ASSERT_TRUE (pumpUntil ([&] { return program.output.isOnJack() && ! program.output.isUsingClock(); }, 8000)) << logText();
+        const auto whenBack = player->getPosition();
+        EXPECT_GT (whenBack, whenGone);
 
-    const auto ports = JackPorts::outputPorts();
-    ASSERT_EQ (ports.size(), 16);
-    const auto heard = record ({ ports[0], ports[1] }, 0.5, *player);
-    EXPECT_EQ (tonesHeard (heard, 0, 48000.0), "440 2500");
-    EXPECT_GT (player->getPosition(), whenBack) << "plays on from where it was";
-    EXPECT_EQ (program.output.getUnderruns(), 0);
+        const auto ports = JackPorts::outputPorts();
+        ASSERT_EQ (ports.size(), 16);
+        const auto heard = record ({ ports[0], ports[1] }, 0.5, *player);
+        EXPECT_EQ (tonesHeard (heard, 0, 48000.0), "440 2500");
+        EXPECT_GT (player->getPosition(), whenBack) << "plays on from where it was";
+        EXPECT_EQ (program.output.getUnderruns(), 0);
+    }
 }
