@@ -22,14 +22,30 @@ StageTools::StageTools (AudioOutput& outputToUse, juce::PropertiesFile* settings
       deviceSettings (output.getDeviceManager(), settings),
       pedals (std::move (pedalHandlers), settings)
 {
-    // The device the user chose comes back; a missing one gives the default device and a log line.
-    if (! output.isUsingClock())
-        deviceSettings.restore();
+    output.setConnectToSystemOutputs (deviceSettings.getConnectToSystemOutputs());
+    deviceSettings.onConnectToSystemOutputsChanged = [this] (bool connect) { output.setConnectToSystemOutputs (connect); };
+    restoreDeviceChoice();
     deviceSettings.onNoDevice = [this] { output.openWithClock (songRate); };
-    deviceSettings.onDeviceBack = [this] { deviceSettings.reopenChoice ([this] { output.open (songRate); }); };
+    deviceSettings.onDeviceBack = [this]
+    {
+        deviceSettings.reopenChoice ([this] (const juce::XmlElement* choice) { output.open (songRate, 600, choice); });
+    };
+    deviceSettings.onStoredDeviceAvailable = [this] { output.open (songRate, 600, deviceSettings.storedChoice().get()); };
+    deviceSettings.countDropouts = [this] { return output.getUnderruns() + output.getDeviceXruns(); };
     deviceSettings.onPairLevelChanged = [] (int pair, double level) { applyPairLevelToMovie (pair, level); };
     applyPairLevels();
     output.getDeviceManager().addMidiInputDeviceCallback ({}, &pedals);
+}
+
+void StageTools::restoreDeviceChoice()
+{
+    // The device the user chose comes back; a missing one gives the default device and a log line.
+    if (! output.isUsingClock())
+        deviceSettings.restore (AudioOutput::maxOutputs);
+    // With no default device (a JACK-only rig), the chosen one is tried all the same.
+    else if (auto choice = deviceSettings.storedChoice())
+        output.open (songRate, 600, choice.get());
+    deviceSettings.takeCurrentState();
 }
 
 StageTools::~StageTools()
@@ -45,7 +61,7 @@ void StageTools::applyPairLevels()
 
 void StageTools::showAudioAndMidiSettings()
 {
-    AudioMidiSettingsComponent::show (deviceSettings, &pedals);
+    AudioMidiSettingsComponent::show (deviceSettings, &pedals, AudioOutput::maxOutputs);
 }
 
 bool StageTools::exportPracticeMix (QuickTimeMovieComponent& player, const juce::String& songTitle,

@@ -24,6 +24,8 @@ public:
                             const SectionModelData& sections);
 
 private:
+    void restoreDeviceChoice();
+
     AudioOutput& output;
     juce::PropertiesFile* settings;
     AudioDeviceSettings deviceSettings;

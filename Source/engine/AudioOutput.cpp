@@ -1,4 +1,5 @@
 #include "AudioOutput.h"
+#include "JackPorts.h"
 #include "MoviePlayer.h"
 #include <thread>
 
@@ -7,7 +8,7 @@ class AudioOutput::Clock : public juce::Thread
 {
 public:
     Clock (AudioOutput& o, double rate) : juce::Thread ("audio clock"), owner (o), sampleRate (rate),
-                                          buffer (maxChannels, blockSize) {}
+                                          buffer (maxOutputs, blockSize) {}
     ~Clock() override { stopThread (2000); }
 
     void run() override
@@ -24,7 +25,7 @@ public:
                 continue;
             }
             // Every pair, as the largest device would take them, so the cost is the same.
-            owner.renderInto (buffer.getArrayOfWritePointers(), maxChannels, blockSize);
+            owner.renderInto (buffer.getArrayOfWritePointers(), maxOutputs, blockSize);
             rendered += blockSize;
         }
     }
@@ -36,39 +37,91 @@ private:
     juce::AudioBuffer<float> buffer;
 };
 
-AudioOutput::AudioOutput() : scratch (maxChannels, 8192) {}
+AudioOutput::AudioOutput() : scratch (maxOutputs, 8192)
+{
+    deviceManager.addChangeListener (this);
+}
 
 AudioOutput::~AudioOutput()
 {
+    cancelPendingUpdate();
+    deviceManager.removeChangeListener (this);
     close();
 }
 
-void AudioOutput::open (double sampleRate, int waitMs)
+void AudioOutput::open (double sampleRate, int waitMs, const juce::XmlElement* choice)
 {
     close();
     playerRate = sampleRate;
-    juce::AudioDeviceManager::AudioDeviceSetup setup;
-    setup.sampleRate = sampleRate;
-    setup.bufferSize = 512;
-    const auto error = deviceManager.initialise (0, 4, nullptr, true, {}, &setup);   // four when there are: main and monitor
-    if (error.isEmpty() && deviceManager.getCurrentAudioDevice() != nullptr)
+    if (openDevice (choice).isEmpty())
     {
-        deviceManager.addAudioCallback (this);
-        // Success can be reported while no device actually runs: wait for a real callback.
-        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) waitMs;
-        while (callbacks.load() == 0 && juce::Time::getMillisecondCounter() < until)
-            juce::Thread::sleep (10);
-        if (callbacks.load() > 0)
+        prepareJackPorts();   // before anything is rendered to a wire a hand-wired rig does not want
+        if (deviceStarted (waitMs))
             return;
-        deviceManager.removeAudioCallback (this);
-        deviceManager.closeAudioDevice();
     }
+    deviceManager.removeAudioCallback (this);
+    deviceManager.closeAudioDevice();
     openWithClock (sampleRate);
+}
+
+juce::String AudioOutput::openDevice (const juce::XmlElement* choice)
+{
+    // The framework scans JACK once; a server started since then would not be found.
+    for (auto* type : deviceManager.getAvailableDeviceTypes())
+        if (type->getTypeName() == "JACK")
+            type->scanForDevices();
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.sampleRate = playerRate;
+    setup.bufferSize = 512;
+    return deviceManager.initialise (0, maxOutputs, choice, true, {}, choice == nullptr ? &setup : nullptr);
+}
+
+bool AudioOutput::deviceStarted (int waitMs)
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device == nullptr)
+        return false;
+    callbacks = 0;
+    deviceManager.addAudioCallback (this);
+    // JACK calls back only while some port is wired, and a rig wired by hand starts unwired.
+    if (isOnJack())
+        return device->isOpen();
+    // Success can be reported while no device actually runs: wait for a real callback.
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) waitMs;
+    while (callbacks.load() == 0 && juce::Time::getMillisecondCounter() < until)
+        juce::Thread::sleep (10);
+    return callbacks.load() > 0;
+}
+
+bool AudioOutput::isOnJack()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    return device != nullptr && device->getTypeName() == "JACK";
+}
+
+void AudioOutput::prepareJackPorts()
+{
+    // A new JACK device is a new client, with the framework's port names and its wiring: ours
+    // replace them once (later notices must not undo what the rig has wired since).
+    if (isOnJack() && JackPorts::nameOutputs() > 0 && ! connectToSystemOutputs)
+        JackPorts::disconnectOutputs();
+}
+
+void AudioOutput::setConnectToSystemOutputs (bool connect)
+{
+    connectToSystemOutputs = connect;
+    if (! isOnJack())
+        return;
+    if (connect)
+        JackPorts::connectOutputsToSystem();
+    else
+        JackPorts::disconnectOutputs();
 }
 
 void AudioOutput::openWithClock (double sampleRate)
 {
     close();
+    letGoOfDeadDevice();
     prepareForDevice (sampleRate, sampleRate);
     clock = std::make_unique<Clock> (*this, sampleRate);
     juce::Thread::RealtimeOptions options;
@@ -86,6 +139,51 @@ void AudioOutput::close()
 void AudioOutput::audioDeviceAboutToStart (juce::AudioIODevice* device)
 {
     prepareForDevice (playerRate, device->getCurrentSampleRate());
+    mapOutputs (*device);
+    startCountingXruns (*device);
+}
+
+void AudioOutput::mapOutputs (juce::AudioIODevice& device)
+{
+    const auto active = device.getActiveOutputChannels();
+    mappedOutputs = 0;
+    for (int ch = 0; ch < maxOutputs; ++ch)
+        if (active[ch])
+            outputMap[(size_t) mappedOutputs++] = ch;
+    // An unwired JACK port is still an output of the rig: the Monitor pair is not folded into Main.
+    const int lastActive = mappedOutputs > 0 ? outputMap[(size_t) mappedOutputs - 1] + 1 : 0;
+    deviceOutputs = device.getTypeName() == "JACK" ? juce::jmin (maxOutputs, device.getOutputChannelNames().size())
+                                                   : lastActive;
+}
+
+void AudioOutput::startCountingXruns (juce::AudioIODevice& device)
+{
+    // A device restarts (JACK does when ports are wired) after a stop that kept its count so far.
+    audioDeviceStopped();
+    xrunBaseline = device.getXRunCount();
+    xrunDevice = &device;
+}
+
+void AudioOutput::audioDeviceStopped()
+{
+    if (auto* device = xrunDevice.exchange (nullptr))
+        retiredXruns += device->getXRunCount() - xrunBaseline.load();
+    // From JACK's own thread when the server went away: the dead client goes at once, before
+    // anything asks it about its ports (libjack aborts on a client whose server has gone).
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        triggerAsyncUpdate();
+}
+
+void AudioOutput::letGoOfDeadDevice()
+{
+    if (auto* device = deviceManager.getCurrentAudioDevice(); device != nullptr && ! device->isPlaying())
+        deviceManager.closeAudioDevice();
+}
+
+int AudioOutput::getDeviceXruns() const noexcept
+{
+    auto* device = xrunDevice.load();
+    return retiredXruns.load() + (device != nullptr ? device->getXRunCount() - xrunBaseline.load() : 0);
 }
 
 void AudioOutput::prepareForDevice (double sourceRate, double deviceRate)
@@ -101,7 +199,18 @@ void AudioOutput::audioDeviceIOCallbackWithContext (const float* const*, int, fl
                                                     int numSamples, const juce::AudioIODeviceCallbackContext&)
 {
     ++callbacks;
-    renderDeviceBlock (outputs, numOutputs, numSamples);
+    renderMapped (outputs, numOutputs, numSamples);
+}
+
+void AudioOutput::renderMapped (float* const* outputs, int numOutputs, int numSamples) noexcept
+{
+    float* atOutput[maxOutputs] = {};
+    const int mapped = juce::jmin (numOutputs, mappedOutputs);
+    for (int k = 0; k < mapped; ++k)
+        atOutput[outputMap[(size_t) k]] = outputs[k];
+    for (int k = mapped; k < numOutputs; ++k)   // beyond the outputs we serve
+        juce::FloatVectorOperations::clear (outputs[k], numSamples);
+    renderDeviceBlock (atOutput, deviceOutputs, numSamples);
 }
 
 void AudioOutput::renderDeviceBlock (float* const* outputs, int numOutputs, int numSamples) noexcept
@@ -133,7 +242,7 @@ void AudioOutput::renderResampled (float* const* outputs, int numOutputs, int nu
         while (pendingCount < needed)
         {
             const int m = juce::jmin (needed - pendingCount, MoviePlayer::maxBlockSize);
-            float* at[maxChannels] = {};
+            float* at[maxOutputs] = {};
             for (int ch = 0; ch < buses; ++ch)
                 at[ch] = pending.getWritePointer (ch, pendingCount);
             renderInto (at, buses, m);

@@ -1,5 +1,6 @@
 #pragma once
 #include <juce_audio_devices/juce_audio_devices.h>
+#include <array>
 #include <atomic>
 
 class MoviePlayer;
@@ -7,15 +8,21 @@ class MoviePlayer;
 /** Sends the player's render path to the default audio device, or, where no device
     runs, drives the same path from a real-time clock so that everything else
     behaves as with a sound card. */
-class AudioOutput : private juce::AudioIODeviceCallback
+class AudioOutput : private juce::AudioIODeviceCallback, private juce::ChangeListener, private juce::AsyncUpdater
 {
 public:
+    /** Outputs opened on a device that has them: sixteen pairs. */
+    static constexpr int maxOutputs = 32;
+
     AudioOutput();
     ~AudioOutput() override;
 
-    /** Opens the default output device; if no callback arrives within waitMs,
-        falls back to the clock. Call from the message thread. */
-    void open (double sampleRate, int waitMs = 600);
+    /** Opens the device the choice describes (the device manager's state; nullptr: the
+        default device) with as many of its outputs as it has, up to maxOutputs, or the
+        default device where the chosen one is missing. If none runs, falls back to the
+        clock: a JACK device runs once its client is active on the server; any other one
+        must deliver a callback within waitMs. Call from the message thread. */
+    void open (double sampleRate, int waitMs = 600, const juce::XmlElement* choice = nullptr);
 
     /** Starts the clock without trying a device (machines known to have none, tests). */
     void openWithClock (double sampleRate);
@@ -29,6 +36,17 @@ public:
     /** Underruns of every player this output has rendered, the current one included, so
         that a count survives song changes. Call from the thread that sets the players. */
     int getUnderruns() const noexcept;
+
+    /** Overruns and underruns the device reported (the JACK server's xruns), summed over
+        every device this output has run on. Message thread. */
+    int getDeviceXruns() const noexcept;
+
+    /** True while the device that runs is a JACK client. */
+    bool isOnJack();
+
+    /** Whether a JACK client's outputs are wired to the system's playback ports (on until
+        set); applies at once to a JACK device that runs, and to every one opened later. */
+    void setConnectToSystemOutputs (bool connect);
 
     bool isUsingClock() const noexcept { return clock != nullptr; }
     juce::AudioDeviceManager& getDeviceManager() { return deviceManager; }
@@ -48,12 +66,21 @@ private:
     void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs,
                                            int numSamples, const juce::AudioIODeviceCallbackContext&) override;
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
-    void audioDeviceStopped() override {}
+    void audioDeviceStopped() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { prepareJackPorts(); }
+
+    juce::String openDevice (const juce::XmlElement* choice);
+    bool deviceStarted (int waitMs);
+    void prepareJackPorts();
+    void mapOutputs (juce::AudioIODevice& device);
+    void renderMapped (float* const* outputs, int numOutputs, int numSamples) noexcept;
+    void startCountingXruns (juce::AudioIODevice& device);
+    void handleAsyncUpdate() override { letGoOfDeadDevice(); }
+    void letGoOfDeadDevice();
 
     void renderInto (float* const* channels, int numChannels, int numSamples) noexcept;
     void renderResampled (float* const* outputs, int numOutputs, int numSamples) noexcept;
-    static constexpr int maxChannels = 32;
-    static int busChannelsFor (int numOutputs) noexcept { return juce::jlimit (2, maxChannels, numOutputs & ~1); }
+    static int busChannelsFor (int numOutputs) noexcept { return juce::jlimit (2, maxOutputs, numOutputs & ~1); }
     static void copyToOutputs (const juce::AudioBuffer<float>& source, int busChannels, float* const* outputs,
                                int numOutputs, int outputStart, int numSamples) noexcept;
 
@@ -66,9 +93,18 @@ private:
     std::atomic<bool> rendering { false };
     juce::AudioBuffer<float> scratch;
 
+    // Where the device's callback channels go: a device passes only the outputs in use
+    // (on JACK, the ports wired to something), packed; outputMap gives each its output.
+    std::array<int, maxOutputs> outputMap {};
+    int mappedOutputs = 0, deviceOutputs = 0;
+
+    std::atomic<juce::AudioIODevice*> xrunDevice { nullptr };   // the device whose count runs
+    std::atomic<int> xrunBaseline { 0 }, retiredXruns { 0 };
+    bool connectToSystemOutputs = true;   // message thread
+
     // Device-rate conversion, render thread only once the device runs.
     double playerRate = 44100.0, speedRatio = 1.0;
-    juce::AudioBuffer<float> pending { maxChannels, 32768 };   // rendered at the player's rate, not yet resampled
+    juce::AudioBuffer<float> pending { maxOutputs, 32768 };   // rendered at the player's rate, not yet resampled
     int pendingCount = 0;
-    juce::LagrangeInterpolator interpolators[maxChannels];
+    juce::LagrangeInterpolator interpolators[maxOutputs];
 };

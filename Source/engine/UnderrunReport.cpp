@@ -9,15 +9,15 @@ UnderrunReport::UnderrunReport (const AudioOutput& o, int intervalMs) : output (
 UnderrunReport::~UnderrunReport()
 {
     stopTimer();
-    plog (lineFor (output.getUnderruns()) + " (at quit)");
+    plog (lineFor (output.getUnderruns(), output.getDeviceXruns()) + " (at quit)");
 }
 
-juce::String UnderrunReport::lineFor (int underruns)
+juce::String UnderrunReport::lineFor (int underruns, int deviceXruns)
 {
-    return "audio underruns = " + juce::String (underruns);
+    return "audio underruns = " + juce::String (underruns) + ", device xruns = " + juce::String (deviceXruns);
 }
 
 void UnderrunReport::timerCallback()
 {
-    plog (lineFor (output.getUnderruns()));
+    plog (lineFor (output.getUnderruns(), output.getDeviceXruns()));
 }

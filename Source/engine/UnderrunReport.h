@@ -1,7 +1,8 @@
 #pragma once
 #include "AudioOutput.h"
 
-/** Writes the output's underrun count to the log at a steady interval and once more when it
+/** Writes the output's underrun count and the device's xruns (apart: a slow render path and
+    a busy server call for different cures) to the log at a steady interval and once more when it
     goes (at quit), so that a long session shows whether the audio ever ran dry. The steady
     line doubles as a sign that the message thread is alive. */
 class UnderrunReport : private juce::Timer
@@ -10,8 +11,8 @@ public:
     explicit UnderrunReport (const AudioOutput& output, int intervalMs = 30000);
     ~UnderrunReport() override;
 
-    /** The log line for a count: "audio underruns = N". */
-    static juce::String lineFor (int underruns);
+    /** The log line: "audio underruns = N, device xruns = M". */
+    static juce::String lineFor (int underruns, int deviceXruns);
 
 private:
     void timerCallback() override;

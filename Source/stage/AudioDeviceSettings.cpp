@@ -1,5 +1,14 @@
 #include "AudioDeviceSettings.h"
 #include "base/PlayerLog.h"
+#include "engine/JackPorts.h"
+
+namespace
+{
+    bool isJackChoice (const juce::XmlElement& choice)
+    {
+        return choice.getStringAttribute ("deviceType") == "JACK";
+    }
+}
 
 AudioDeviceSettings::AudioDeviceSettings (juce::AudioDeviceManager& m, juce::PropertiesFile* props)
     : manager (m), settings (props), withoutDevice (! deviceRuns())
@@ -29,15 +38,11 @@ juce::String AudioDeviceSettings::currentDeviceName() const
 
 AudioDeviceSettings::Outcome AudioDeviceSettings::restore (int numOutputChannels)
 {
-    if (settings == nullptr)
-        return Outcome::nothingStored;
-    const auto stored = settings->getXmlValue (deviceStateKey);
+    const auto stored = storedChoice();
     if (stored == nullptr)
         return Outcome::nothingStored;
 
     const auto wanted = stored->getStringAttribute ("audioOutputDeviceName", stored->getStringAttribute ("audioDeviceName"));
-    if (wanted.isEmpty())   // "none" chosen once must not leave a stage silent after a restart
-        return Outcome::nothingStored;
     const auto error = manager.initialise (0, numOutputChannels, stored.get(), true);
     const auto running = currentDeviceName();
     if (running.isEmpty())
@@ -54,13 +59,54 @@ AudioDeviceSettings::Outcome AudioDeviceSettings::restore (int numOutputChannels
     return Outcome::restored;
 }
 
-void AudioDeviceSettings::reopenChoice (const std::function<void()>& openOutput, int numOutputChannels)
+std::unique_ptr<juce::XmlElement> AudioDeviceSettings::storedChoice() const
 {
-    // The output opens the default device; the choice made meanwhile is put back over it.
+    if (settings == nullptr)
+        return nullptr;
+    auto stored = settings->getXmlValue (deviceStateKey);
+    if (stored == nullptr)
+        return nullptr;
+    const auto wanted = stored->getStringAttribute ("audioOutputDeviceName", stored->getStringAttribute ("audioDeviceName"));
+    if (wanted.isEmpty())   // "none" chosen once must not leave a stage silent after a restart
+        return nullptr;
+    return stored;
+}
+
+bool AudioDeviceSettings::storedChoiceIsJack() const
+{
+    const auto choice = storedChoice();
+    return choice != nullptr && isJackChoice (*choice);
+}
+
+bool AudioDeviceSettings::wantsJack() const
+{
+    // JACK can be the default as well as the choice (a machine whose only device is the server),
+    // but "none" picked in the window is meant.
+    const auto state = manager.createStateXml();
+    const bool noneChosen = state != nullptr && state->getStringAttribute ("audioOutputDeviceName").isEmpty();
+    return storedChoiceIsJack() || (manager.getCurrentAudioDeviceType() == "JACK" && ! noneChosen);
+}
+
+bool AudioDeviceSettings::getConnectToSystemOutputs() const
+{
+    return settings == nullptr || settings->getBoolValue (connectOutputsKey, true);
+}
+
+void AudioDeviceSettings::setConnectToSystemOutputs (bool connect)
+{
+    if (settings != nullptr)
+    {
+        settings->setValue (connectOutputsKey, connect);
+        settings->saveIfNeeded();
+    }
+    if (onConnectToSystemOutputsChanged != nullptr)
+        onConnectToSystemOutputsChanged (connect);
+}
+
+void AudioDeviceSettings::reopenChoice (const std::function<void (const juce::XmlElement*)>& openOutput)
+{
     const auto choice = manager.createStateXml();
-    openOutput();
-    if (choice != nullptr)
-        manager.initialise (0, numOutputChannels, choice.get(), true);
+    openOutput (choice.get());
 }
 
 void AudioDeviceSettings::store()
@@ -96,13 +142,38 @@ void AudioDeviceSettings::setPairLevel (int pair, double level)
         onPairLevelChanged (pair, level);
 }
 
+void AudioDeviceSettings::timerCallback()
+{
+    checkDevice();
+    pollForStoredDevice();
+}
+
+void AudioDeviceSettings::pollForStoredDevice()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    if (! withoutDevice || onStoredDeviceAvailable == nullptr || now - lastServerPoll < (juce::uint32) serverPollIntervalMs)
+        return;
+    lastServerPoll = now;
+    if (! wantsJack() || ! JackPorts::serverRuns())
+        return;
+    plog ("JACK server answers again: reopening the audio device");
+    onStoredDeviceAvailable();
+    // Announced here, once: the change notices of the reopening find the device already back.
+    if (deviceRuns())
+    {
+        withoutDevice = false;
+        plog ("audio device \"" + currentDeviceName() + "\" opened");
+    }
+}
+
 void AudioDeviceSettings::checkDevice()
 {
     const bool hasDevice = deviceRuns();
     if (! hasDevice && ! withoutDevice)
     {
         withoutDevice = true;
-        plog ("audio device closed: playing on the clock");
+        plog (wantsJack() ? "JACK server gone: playing on the clock from the same position until it is back"
+                                   : "audio device closed: playing on the clock");
         if (onNoDevice != nullptr)
             onNoDevice();
     }

@@ -28,6 +28,25 @@ public:
         that has gone gives the default device and a log line, never a dialog. */
     Outcome restore (int numOutputChannels = 2);
 
+    /** The stored choice as the device manager takes it; nullptr when nothing (or no device)
+        is stored. */
+    std::unique_ptr<juce::XmlElement> storedChoice() const;
+
+    /** The stored choice is a JACK device. */
+    bool storedChoiceIsJack() const;
+
+    /** JACK was chosen, or is the device type in use: its server is polled for while no device runs. */
+    bool wantsJack() const;
+
+    /** "Connect to the system outputs" (on until set): a JACK client's outputs are wired to
+        the system's playback ports as it opens. Off for rigs wired by hand. */
+    bool getConnectToSystemOutputs() const;
+    void setConnectToSystemOutputs (bool connect);
+    std::function<void (bool connect)> onConnectToSystemOutputsChanged;
+
+    /** Underruns of the audio path plus the device's xruns (the settings window shows it). */
+    std::function<int()> countDropouts;
+
     /** Writes the device manager's current state (the settings window calls it on every change). */
     void store();
 
@@ -38,9 +57,17 @@ public:
         coalesced, so reopening never feeds back into another onNoDevice or onDeviceBack. */
     std::function<void()> onDeviceBack;
 
-    /** Runs openOutput (the output opening the default device and attaching to it), then
-        brings back the device the user has chosen. */
-    void reopenChoice (const std::function<void()>& openOutput, int numOutputChannels = 2);
+    /** While no device runs and JACK is wanted (wantsJack()), its server answered again: the
+        output must reopen the stored choice (or the default device). Polled once a second. */
+    std::function<void()> onStoredDeviceAvailable;
+
+    /** Runs openOutput with the device the user has chosen (the output opening it and
+        attaching to it, or falling back to the clock). */
+    void reopenChoice (const std::function<void (const juce::XmlElement* choice)>& openOutput);
+
+    /** The output opened a device of its own accord: takes the state as it is now, so that
+        the change is not announced as a device coming back. */
+    void takeCurrentState() { withoutDevice = ! deviceRuns(); }
 
     /** The level of an output pair other than Main (2 is Monitor), 0 .. 1 (1 until set). */
     double getPairLevel (int pair) const;
@@ -52,17 +79,20 @@ public:
     static constexpr const char* deviceStateKey = "audioDeviceState";
     static constexpr const char* monitorLevelKey = "monitorLevel";   // pair 2; others "outputLevel_N"
     static juce::String pairLevelKey (int pair);
+    static constexpr const char* connectOutputsKey = "connectToSystemOutputs";
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override { checkDevice(); }
-    void timerCallback() override { checkDevice(); }
+    void timerCallback() override;
     void checkDevice();
+    void pollForStoredDevice();
     bool deviceRuns() const;
     juce::String currentDeviceName() const;
 
-    static constexpr int checkIntervalMs = 250;
+    static constexpr int checkIntervalMs = 250, serverPollIntervalMs = 1000;
 
     juce::AudioDeviceManager& manager;
     juce::PropertiesFile* settings;
     bool withoutDevice;
+    juce::uint32 lastServerPoll = 0;
 };

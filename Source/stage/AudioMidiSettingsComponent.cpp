@@ -7,6 +7,13 @@ AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, 
 {
     addAndMakeVisible (selector);
 
+    connectButton.setToggleState (settings.getConnectToSystemOutputs(), juce::dontSendNotification);
+    connectButton.onClick = [this] { settings.setConnectToSystemOutputs (connectButton.getToggleState()); };
+    addAndMakeVisible (connectButton);
+    addAndMakeVisible (dropoutsLabel);
+    showDropouts();
+    startTimer (500);
+
     addAndMakeVisible (outputLevels);
     showDevicePairs();
 
@@ -17,11 +24,12 @@ AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, 
         addAndMakeVisible (*bindings);
     }
     settings.getDeviceManager().addChangeListener (this);
-    setSize (520, pedals != nullptr ? 720 : 420);
+    setSize (520, pedals != nullptr ? 780 : 480);
 }
 
 AudioMidiSettingsComponent::~AudioMidiSettingsComponent()
 {
+    stopTimer();
     settings.getDeviceManager().removeChangeListener (this);
 }
 
@@ -35,6 +43,17 @@ void AudioMidiSettingsComponent::showDevicePairs()
 {
     auto* device = settings.getDeviceManager().getCurrentAudioDevice();
     outputLevels.showPairs (device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() / 2 : 2);
+}
+
+juce::String AudioMidiSettingsComponent::dropoutsText (int dropouts)
+{
+    return juce::String (dropouts) + (dropouts == 1 ? " dropout" : " dropouts") + " since start";
+}
+
+void AudioMidiSettingsComponent::showDropouts()
+{
+    const int dropouts = settings.countDropouts != nullptr ? settings.countDropouts() : 0;
+    dropoutsLabel.setText (dropoutsText (dropouts), juce::dontSendNotification);
 }
 
 void AudioMidiSettingsComponent::show (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels)
@@ -67,6 +86,8 @@ void AudioMidiSettingsComponent::resized()
         bindings->setBounds (area.removeFromBottom (260));
         pedalsLabel.setBounds (area.removeFromBottom (24));
     }
+    dropoutsLabel.setBounds (area.removeFromBottom (24));
+    connectButton.setBounds (area.removeFromBottom (28));
     outputLevels.setBounds (area.removeFromBottom (3 * OutputLevelsComponent::rowHeight));
     area.removeFromBottom (6);
     selector.setBounds (area);

@@ -4,14 +4,15 @@
 #include "control/MidiBindingsComponent.h"
 #include <juce_audio_utils/juce_audio_utils.h>
 
-/** The "Audio and MIDI Settings" window's content: the device selector (output device,
-    sample rate, buffer size, output channels, MIDI inputs), the levels of the output pairs
-    and, when pedals are given, the table of pedal bindings. Every change of the device
-    is stored at once. Message thread only. */
-class AudioMidiSettingsComponent : public juce::Component, private juce::ChangeListener
+/** The "Audio and MIDI Settings" window's content: the device selector (device type,
+    output device, sample rate, buffer size, output channels, MIDI inputs), "Connect to
+    the system outputs", the levels of the output pairs, the dropouts since start and, when
+    pedals are given, the table of pedal bindings. Every change of the device is stored
+    at once. Message thread only. */
+class AudioMidiSettingsComponent : public juce::Component, private juce::ChangeListener, private juce::Timer
 {
 public:
-    /** pedals may be nullptr (no bindings table). */
+    /** pedals may be nullptr (no bindings table). maxOutputChannels: what the output opens at most. */
     AudioMidiSettingsComponent (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels = 32);
     ~AudioMidiSettingsComponent() override;
 
@@ -21,6 +22,11 @@ public:
     static constexpr const char* windowTitle = "Audio and MIDI Settings";
 
     OutputLevelsComponent& getOutputLevels() { return outputLevels; }
+    juce::ToggleButton& getConnectButton() { return connectButton; }
+    juce::Label& getDropoutsLabel() { return dropoutsLabel; }
+
+    /** "N dropouts since start" ("1 dropout since start"). */
+    static juce::String dropoutsText (int dropouts);
     juce::AudioDeviceSelectorComponent& getSelector() { return selector; }
 
     void paint (juce::Graphics& g) override;
@@ -28,12 +34,16 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override { showDropouts(); }
+    void showDropouts();
 
     AudioDeviceSettings& settings;
     OutputLevelsComponent outputLevels;
     juce::AudioDeviceSelectorComponent selector;
     void showDevicePairs();
 
+    juce::ToggleButton connectButton { "Connect to the system outputs" };
+    juce::Label dropoutsLabel { "dropouts", {} };
     juce::Label pedalsLabel { {}, "Foot control" };
     std::unique_ptr<MidiBindingsComponent> bindings;
 

@@ -112,14 +112,14 @@ TEST (UnderrunReport, TheCountOfEverySongPlayedReachesTheLogAtQuit)
             output.setPlayer (nullptr);
         }
         EXPECT_EQ (output.getUnderruns(), total) << "after the players went";
-        PlayerLog::write ("expected " + UnderrunReport::lineFor (total));
+        PlayerLog::write ("expected " + UnderrunReport::lineFor (total, 0));
     }
 
     const auto log = PlayerLog::get()->getLogFile().loadFileAsString();
     PlayerLog::shutdown();
     const auto expected = log.fromFirstOccurrenceOf ("expected ", false, false).upToFirstOccurrenceOf ("\n", false, false).trim();
     ASSERT_TRUE (expected.startsWith ("audio underruns = ")) << log;
-    EXPECT_NE (expected, UnderrunReport::lineFor (0));
+    EXPECT_NE (expected, UnderrunReport::lineFor (0, 0));
     EXPECT_TRUE (log.contains (expected + " (at quit)")) << log;
 }
 

@@ -72,6 +72,33 @@ TEST_F (StageWindows, SettingsWindowStoresEveryDeviceChangeAndTheMonitorLevel)
     }
 }
 
+TEST_F (StageWindows, SettingsWindowKeepsTheSystemWiringChoiceAndShowsTheDropouts)
+{
+    int dropouts = 0;
+    devices.countDropouts = [&dropouts] { return dropouts; };
+    std::vector<bool> applied;
+    devices.onConnectToSystemOutputsChanged = [&applied] (bool connect) { applied.push_back (connect); };
+
+    {
+        AudioMidiSettingsComponent window (devices, &pedals);
+        EXPECT_TRUE (window.getConnectButton().getToggleState()) << "on until set";
+        EXPECT_EQ (window.getDropoutsLabel().getText(), "0 dropouts since start");
+
+        window.getConnectButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return ! applied.empty(); }));
+        EXPECT_EQ (applied, std::vector<bool> { false });
+        EXPECT_FALSE (devices.getConnectToSystemOutputs());
+
+        dropouts = 1;
+        EXPECT_TRUE (pumpUntil ([&] { return window.getDropoutsLabel().getText() == "1 dropout since start"; }));
+        dropouts = 7;
+        EXPECT_TRUE (pumpUntil ([&] { return window.getDropoutsLabel().getText() == "7 dropouts since start"; }));
+    }
+    AudioDeviceSettings afterRestart { manager, &settings };
+    AudioMidiSettingsComponent window (afterRestart, nullptr);
+    EXPECT_FALSE (window.getConnectButton().getToggleState()) << "the choice is kept";
+}
+
 TEST_F (StageWindows, BindingsTableLearnsAndClears)
 {
     MidiBindingsComponent table (pedals);

@@ -222,7 +222,7 @@ quit_line=$(log_text | grep '^audio underruns = .*(at quit)' | tail -n 1)
 
 echo "soak: $actions actions ($saves mix saves, $dialogs_answered dialogs answered), $settings_written settings files parsed, ${quit_line}"
 echo "soak: VmRSS after the first minute ${baseline_rss} kB, at the end ${final_rss} kB (growth ${growth} kB), peak ${peak_rss} kB"
-[ "$quit_line" = "audio underruns = 0 (at quit)" ] || fail "the audio path ran dry: $quit_line"
+[ "$quit_line" = "audio underruns = 0, device xruns = 0 (at quit)" ] || fail "the audio path ran dry: $quit_line"
 [ "$growth" -lt 20480 ] || fail "resident memory grew by $growth kB after the first minute"
 [ "$(grep -c 'name="songVol_' "$settings")" -gt 0 ] || [ "$saves" = 0 ] || fail "no saved mix reached the settings file"
 echo "PASS (seed $seed)"

@@ -164,11 +164,11 @@ TEST_F (AudioDeviceSettingsTest, ReopeningTheOutputKeepsTheDeviceJustChosen)
     AudioDeviceSettings devices (run.manager, &run.settings);
     run.choose ("Fake USB", 256);
     int opened = 0;
-    devices.reopenChoice ([&]
+    devices.reopenChoice ([&] (const juce::XmlElement* choice)
     {
         ++opened;
-        run.manager.initialise (0, 2, nullptr, true);   // as the output opens: the default device
-        EXPECT_EQ (run.deviceName(), "Fake Out");
+        ASSERT_NE (choice, nullptr);
+        run.manager.initialise (0, 2, choice, true);   // as the output opens the choice it is given
     });
     EXPECT_EQ (opened, 1);
     EXPECT_EQ (run.deviceName(), "Fake USB");

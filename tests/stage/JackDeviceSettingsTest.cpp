@@ -1,0 +1,165 @@
+#include "support/JackRig.h"
+#include "support/TestHome.h"
+#include "base/PlayerLog.h"
+#include "stage/AudioDeviceSettings.h"
+
+using namespace JackRig;
+
+namespace
+{
+    juce::PropertiesFile::Options settingsOptions()
+    {
+        juce::PropertiesFile::Options o;
+        o.applicationName = "devices";
+        o.filenameSuffix = "settings";
+        return o;
+    }
+
+    /** The output and its settings wired as the program wires them. */
+    struct Program
+    {
+        explicit Program (const juce::File& file) : settings (file, settingsOptions()), devices (output.getDeviceManager(), &settings)
+        {
+            output.setConnectToSystemOutputs (devices.getConnectToSystemOutputs());
+            devices.onConnectToSystemOutputsChanged = [this] (bool connect) { output.setConnectToSystemOutputs (connect); };
+            devices.onNoDevice = [this] { output.openWithClock (songRate); };
+            devices.onDeviceBack = [this]
+            {
+                devices.reopenChoice ([this] (const juce::XmlElement* choice) { output.open (songRate, 600, choice); });
+            };
+            devices.onStoredDeviceAvailable = [this] { output.open (songRate, 600, devices.storedChoice().get()); };
+        }
+
+        ~Program()
+        {
+            output.setPlayer (nullptr);
+            output.close();
+            output.getDeviceManager().closeAudioDevice();
+        }
+
+        /** The user's choice of JACK, as the output opens it once the window has made it
+            (stored), or JACK as the device the output found by itself (nothing stored). */
+        void chooseJack (bool stored = true)
+        {
+            output.open (songRate, 600, jackChoice().get());
+            if (stored)
+                devices.store();
+            devices.takeCurrentState();
+            ASSERT_TRUE (output.isOnJack());
+        }
+
+        /** The start of the program: the default device, then the stored choice. */
+        void startAsTheProgramDoes()
+        {
+            output.openWithClock (songRate);   // a machine without a sound card
+            if (auto choice = devices.storedChoice())
+                output.open (songRate, 600, choice.get());
+            devices.takeCurrentState();
+        }
+
+        juce::PropertiesFile settings;
+        AudioOutput output;
+        AudioDeviceSettings devices;
+    };
+
+    struct JackDeviceSettings : ::testing::Test
+    {
+        void SetUp() override
+        {
+            PlayerLog::create (home.path().getChildFile ("logs"), juce::Time::getCurrentTime());
+            if (! DummyJackServer::available())
+                GTEST_SKIP() << "jackd (Debian's jackd2) is not installed";
+            ASSERT_TRUE (server.start());
+        }
+
+        void TearDown() override { PlayerLog::shutdown(); }
+
+        static juce::String logText() { return PlayerLog::get()->getLogFile().loadFileAsString(); }
+
+        static juce::StringArray portsConnectedTo (const juce::String& port)
+        {
+            juce::StringArray found;
+            auto* client = jack_client_open ("qv probe", JackNoStartServer, nullptr);
+            if (const char** c = jack_port_get_all_connections (client, jack_port_by_name (client, port.toRawUTF8())))
+            {
+                for (auto** p = c; *p != nullptr; ++p)
+                    found.add (*p);
+                jack_free (c);
+            }
+            jack_client_close (client);
+            return found;
+        }
+
+        TestHome home;
+        juce::File file = home.path().getChildFile ("devices.settings");
+        DummyJackServer server;
+    };
+}
+
+TEST_F (JackDeviceSettings, TheJackChoiceComesBackAtTheNextStart)
+{
+    {
+        Program first (file);
+        first.chooseJack();
+    }
+    Program second (file);
+    second.startAsTheProgramDoes();
+    EXPECT_TRUE (second.output.isOnJack()) << file.loadFileAsString() << logText();
+    EXPECT_FALSE (second.output.isUsingClock());
+    EXPECT_EQ (JackPorts::outputPorts().size(), 16);
+}
+
+TEST_F (JackDeviceSettings, ARigWiredByHandGetsNoSystemConnectionsAndHearsThePortsItWires)
+{
+    auto player = playTones (toneSong (20.0));
+    Program program (file);
+    program.devices.setConnectToSystemOutputs (false);
+    program.output.setPlayer (player.get());
+    program.chooseJack();
+
+    const auto ports = JackPorts::outputPorts();
+    ASSERT_EQ (ports.size(), 16);
+    for (auto& port : ports)
+        EXPECT_TRUE (portsConnectedTo (port).isEmpty()) << port;
+
+    // Only the in-ear pair is wired: it must still carry the Monitor, not what is first in line.
+    const auto heard = record ({ ports[2], ports[3] }, 0.5, *player);
+    EXPECT_EQ (tonesHeard (heard, 0, 48000.0), "1000 2500");
+    EXPECT_EQ (tonesHeard (heard, 1, 48000.0), "1000 2500");
+}
+
+TEST_F (JackDeviceSettings, TheServerGoingAwayKeepsThePositionOnTheClockAndItsReturnPlaysOn)
+{
+    for (bool chosen : { true, false })
+    {
+        SCOPED_TRACE (chosen ? "JACK chosen in the window" : "JACK as the device found");
+        file.deleteFile();
+        auto player = playTones (toneSong (30.0));
+        Program program (file);
+        program.output.setPlayer (player.get());
+        program.chooseJack (chosen);
+        ASSERT_TRUE (pumpUntil ([&] { return player->getPosition() > (juce::int64) songRate; }, 5000));
+
+        server.stop();
+        ASSERT_TRUE (pumpUntil ([&] { return program.output.isUsingClock(); }, 5000));
+        const auto whenGone = player->getPosition();
+        EXPECT_GT (whenGone, (juce::int64) songRate) << "the song's position is kept";
+        ASSERT_TRUE (pumpUntil ([&] { return player->getPosition() > whenGone + (juce::int64) (0.5 * songRate); }, 5000))
+            << "the clock plays on";
+        const auto said = logText().fromLastOccurrenceOf ("JACK server answers again", false, false);
+        EXPECT_EQ (said.indexOf ("JACK server gone"), said.lastIndexOf ("JACK server gone")) << "said once";
+        EXPECT_TRUE (said.contains ("JACK server gone")) << logText();
+
+        ASSERT_TRUE (server.start());
+        ASSERT_TRUE (pumpUntil ([&] { return program.output.isOnJack() && ! program.output.isUsingClock(); }, 8000)) << logText();
+        const auto whenBack = player->getPosition();
+        EXPECT_GT (whenBack, whenGone);
+
+        const auto ports = JackPorts::outputPorts();
+        ASSERT_EQ (ports.size(), 16);
+        const auto heard = record ({ ports[0], ports[1] }, 0.5, *player);
+        EXPECT_EQ (tonesHeard (heard, 0, 48000.0), "440 2500");
+        EXPECT_GT (player->getPosition(), whenBack) << "plays on from where it was";
+        EXPECT_EQ (program.output.getUnderruns(), 0);
+    }
+}

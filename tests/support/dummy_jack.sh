@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# A JACK server without hardware or real-time rights, for tests and benchmarks: the dummy
+# driver at 48 kHz, 128 frames, 16 playback ports. Each server has its own name, so runs
+# side by side never share one; clients find it through JACK_DEFAULT_SERVER=NAME.
+#
+#   dummy_jack.sh run NAME     the server in the foreground (the caller owns the process)
+#   dummy_jack.sh start NAME   in the background; returns once it accepts clients
+#   dummy_jack.sh stop NAME    stops a server started with start, and waits for it to go
+set -euo pipefail
+
+command=${1:-}
+name=${2:-}
+[ -n "$command" ] && [ -n "$name" ] || { echo "usage: $0 run|start|stop NAME" >&2; exit 2; }
+state_dir=${TMPDIR:-/tmp}/qv-dummy-jack
+pid_file=$state_dir/$name.pid
+log_file=$state_dir/$name.log
+
+run_server() {
+    # -C 0: the player records nothing; -r: no real-time scheduling (CI has no rights to it).
+    exec jackd -n "$name" -r -d dummy -r 48000 -p 128 -C 0 -P 16
+}
+
+case $command in
+run)
+    run_server
+    ;;
+start)
+    mkdir -p "$state_dir"
+    ( run_server ) >"$log_file" 2>&1 &
+    echo $! >"$pid_file"
+    if ! jack_wait -s "$name" -w -t 10 >/dev/null 2>&1; then
+        echo "dummy JACK server $name did not come up:" >&2
+        cat "$log_file" >&2
+        kill -TERM "$(cat "$pid_file")" 2>/dev/null || true
+        rm -f "$pid_file"
+        exit 1
+    fi
+    ;;
+stop)
+    [ -f "$pid_file" ] || { echo "no dummy JACK server $name" >&2; exit 1; }
+    pid=$(cat "$pid_file")
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fi
+    rm -f "$pid_file"
+    ;;
+*)
+    echo "usage: $0 run|start|stop NAME" >&2
+    exit 2
+    ;;
+esac
