@@ -149,6 +149,7 @@ void MoviePlayer::render (float* const* outputs, int numOutputs, int numSamples)
     for (int ch = busChannels; ch < numOutputs; ++ch)
         juce::FloatVectorOperations::clear (outputs[ch], numSamples);
 
+    materialEnd = -1;
     if (! playing)
     {
         for (int ch = 0; ch < busChannels; ++ch)
@@ -172,8 +173,10 @@ void MoviePlayer::renderBuses (float* const* buses, int busChannels, int numSamp
             stretching = false;
             moveTo (heardPosition.load());
         }
+        const auto before = playHead;
         mixBlock (buses, busChannels, numSamples);
         heard = playHead;
+        materialEnd = endOfMaterial ((double) before, heard, 1.0, numSamples);
     }
     else
     {
@@ -193,13 +196,24 @@ void MoviePlayer::renderBuses (float* const* buses, int busChannels, int numSamp
             stretching = true;
             stretchChannels = busChannels;
         }
+        const double before = stretcher.getHeardPosition();
         stretcher.process (buses, busChannels, numSamples, mixSource);
         heard = juce::jmin (playHead, (juce::int64) std::llround (stretcher.getHeardPosition()));
+        materialEnd = endOfMaterial (before, heard, rate, numSamples);
     }
 
     applyBusGains (buses, busChannels, numSamples);
     heardPosition = heard;
     notifyTimeCallback (heard);
+}
+
+int MoviePlayer::endOfMaterial (double heardBefore, juce::int64 heardAfter, double rate, int numSamples) const noexcept
+{
+    const auto end = duration.load();
+    if (end <= 0 || heardAfter < end)
+        return -1;
+    // Each output sample moves the heard position on by the rate.
+    return juce::jlimit (0, numSamples, (int) std::ceil (((double) end - heardBefore) / rate));
 }
 
 void MoviePlayer::applyBusGains (float* const* buses, int busChannels, int numSamples) noexcept

@@ -72,6 +72,14 @@ public:
     /** True once after the armed time was passed (poll from the message thread). */
     bool takeTimeCallbackFired() noexcept               { return callbackFired.exchange (false); }
 
+    /** Render thread: where the movie's material ended within the last rendered block (its
+        sample index, 0 when it had ended before the block), or -1 when the block was material
+        to its end. With tempo or pitch the stretcher's tail counts up to the end. */
+    int getMaterialEndInLastBlock() const noexcept { return materialEnd; }
+
+    /** Samples decoded ahead of the heard position: how far playing could go now (any thread). */
+    juce::int64 getBufferedAhead() const noexcept { return streamer.available (heardPosition.load()); }
+
     /** Blocks that could not be filled in time (real-time mode). */
     int getUnderruns() const noexcept { return underruns.load(); }
 
@@ -107,6 +115,7 @@ private:
     void renderBuses (float* const* buses, int numChannels, int numSamples) noexcept;
     void applyBusGains (float* const* buses, int numChannels, int numSamples) noexcept;
     void notifyTimeCallback (juce::int64 heard) noexcept;
+    int endOfMaterial (double heardBefore, juce::int64 heardAfter, double rate, int numSamples) const noexcept;
 
     std::shared_ptr<const MediaSource> media;
     const Mode mode;
@@ -132,4 +141,5 @@ private:
     float appliedRate = 1.0f, appliedPitch = 0.0f;
     float lastMovieGain = -1.0f, lastMonitorGain = -1.0f;   // -1 until the first block
     int stretchChannels = 2;
+    int materialEnd = -1;
 };

@@ -67,7 +67,11 @@ void SongMixStore::save_songmix (const juce::String& songId)
 //==============================================================================
 void SongMixStore::readStemFlags (const juce::String& songId, int numStems)
 {
-    auto& m = mixState();
+    readStemFlagsInto (*props, songId, numStems, mixState());
+}
+
+void SongMixStore::readStemFlagsInto (juce::PropertySet& settings, const juce::String& songId, int numStems, MixState& m)
+{
     const std::tuple<const char*, MixState::PerStem*, int> passes[] = {
         { "muteVals_%s[%d]", &m.muteVals, 0 },          { "soloVals_%s[%d]", &m.soloVals, 0 },
         { "quietVals_%s[%d]", &m.quietVals, 0 },        { "leftSliderVals_%s[%d]", &m.leftSliderVals, 50 },
@@ -75,7 +79,7 @@ void SongMixStore::readStemFlags (const juce::String& songId, int numStems)
         { "busVals_%s[%d]", &m.busVals, 0 } };   // older settings have none: Main
     for (const auto& [format, values, fallback] : passes)
         for (int k = 0; k < numStems; ++k)
-            (*values)[(size_t) k + 1] = props->getIntValue (key (format, songId, k), fallback);
+            (*values)[(size_t) k + 1] = settings.getIntValue (key (format, songId, k), fallback);
 }
 
 void SongMixStore::setStripLevelsFromSaved (int numStems)

@@ -2,6 +2,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 class StemMixer;
+struct MixState;
 class RateAndPitch;
 class QuickTimeMovieComponent;
 
@@ -36,6 +37,9 @@ public:
     /** A settings key with the song ID, and a stem index when the format has one. */
     static juce::String key (const char* format, const juce::String& songId);
     static juce::String key (const char* format, const juce::String& songId, int index);
+
+    /** A song's stored stem flags and levels into a mix state (defaults for what was never saved). */
+    static void readStemFlagsInto (juce::PropertySet& settings, const juce::String& songId, int numStems, MixState& flags);
 
     static constexpr double defaultMasterVolume = 0.8;
 

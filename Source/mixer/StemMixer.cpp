@@ -127,7 +127,11 @@ void StemMixer::resetStrip (int stem)
 //==============================================================================
 bool StemMixer::stemAudible (int stem)
 {
-    const auto& m = mixState();
+    return stemAudible (mixState(), stem);
+}
+
+bool StemMixer::stemAudible (const MixState& m, int stem)
+{
     if (m.soloVals[(size_t) stem] == 1)
         return true;
     const bool silentLevels = m.leftSliderVals[(size_t) stem] == 0 && m.rightSliderVals[(size_t) stem] == 0;
@@ -364,7 +368,11 @@ OutputBus StemMixer::getOutputBus (int stem) const
 {
     if (! MixState::isStem (stem))
         return OutputBus::main;
-    const int code = mixState().busVals[(size_t) stem];
+    return busFromCode (mixState().busVals[(size_t) stem]);
+}
+
+OutputBus StemMixer::busFromCode (int code)
+{
     return code == 1 ? OutputBus::monitor : code == 2 ? OutputBus::both : OutputBus::main;
 }
 

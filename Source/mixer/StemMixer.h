@@ -99,6 +99,9 @@ public:
     void applyAllMix();
     /** Whether the enable rule lets a stem be heard. */
     static bool stemAudible (int stem);
+    static bool stemAudible (const MixState& flags, int stem);
+    /** The stored bus code (0 main, 1 monitor, 2 both) as a bus. */
+    static OutputBus busFromCode (int code);
 
     /** Strip buttons: a warning without a song; master mute goes off first. */
     void muteClicked (int stem);
