@@ -425,14 +425,16 @@ TEST_F (MainWindow, AMarkedRowPlaysIntoTheNextSongWhichTheWindowThenShows)
 {
     userState().gUserLevel = 1;   // the songs are not free
     const auto songs = home.songsFolder();
-    // A first song of one second and one section, so that it ends soon on the output's clock.
-    ASSERT_TRUE (writeSineSongMovie (songs, "short_0401.qzm", 1).existsAsFile());
+    const auto second = writeDemoSong (songs);
+    // A first song of one second and one section, so that it ends soon on the output's clock
+    // (built in a folder of its own: the stems' WAV files have the same names).
+    const auto shortMovie = songs.getChildFile ("short_0401.qzm");
+    ASSERT_TRUE (writeSineSongMovie (songs.getChildFile ("short"), shortMovie.getFileName(), 1).moveFileTo (shortMovie));
     const auto first = songs.getChildFile ("song_short_0401.js");
     first.replaceWithText ("songlib.mixes.push({\n'mix': 'Short',\n'url':\"songs/short_0401.qzm\",\n'len': 1,\n"
                            "'chapName':' Whole',\n'chapTime':' 0',\n\n'numStems': '2',\n"
                            "'t1': ['stem 1,m0,s0,q0,l50,r50'],\n't2': ['stem 2,m0,s0,q0,l50,r50'],\n"
                            "'ix': 0,\n'songId': 'short_0401',\n'dlen': '00:00'\n\n});\n\n");
-    const auto second = writeDemoSong (songs);
     main->getProps()->setValue (SongMixStore::key ("muteVals_%s[%d]", "demo_0401", 1), 1);
 
     auto& setList = main->getLibrary().getSetList();
