@@ -158,37 +158,46 @@ TEST (Segue, AnArmedPlayerWaitsWhileTheMovieGrowsAndIsDroppedWhenDisarmed)
     }
 }
 
-TEST (Segue, IntoAStretchedAndShiftedSongThereIsNoGapAndNoClick)
+TEST (Segue, WithTempoAndKeyChangedThereIsNoGapAndNoClick)
 {
     // Sines: a gap shows as a run of near-silence, a click as a step steeper than the tones have.
-    const int lengthA = 57300;
-    auto songA = songOf (SyntheticSong::sine (2, lengthA, sr, 441.0, 0.4f));
+    auto songA = songOf (SyntheticSong::sine (2, 57300, sr, 441.0, 0.4f));
     auto songB = songOf (SyntheticSong::sine (2, 40000, sr, 441.0, 0.4f));
-    RenderRequest stretched;
+    RenderRequest plain, stretched;
     stretched.rate = 1.25;
     stretched.pitchCents = 200.0;
-    const auto referenceB = OfflineRender::render (songB, stretched);
-    const auto expected = backToBack (OfflineRender::render (songA, {}), referenceB);
 
-    AudioOutput output;
-    auto a = wholeSongPlayer (songA);
-    auto b = wholeSongPlayer (songB, stretched.rate, stretched.pitchCents);
-    output.setPlayer (a.get());
-    output.setNextPlayer (b.get(), a->getDuration());
-    const auto out = renderThroughOutput (output, expected.getNumSamples() + 8192, 512);
-    ASSERT_TRUE (output.takeSegueDone());
+    struct Case { const char* name; const RenderRequest& first; const RenderRequest& second; };
+    const Case cases[] {
+        { "into a song at tempo 1.25 and +200 cents", plain, stretched },
+        { "out of a song at tempo 1.25 and +200 cents (its stretcher drained to its end)", stretched, plain },
+    };
+    for (const auto& c : cases)
+    {
+        const auto renderedA = OfflineRender::render (songA, c.first);
+        const auto expected = backToBack (renderedA, OfflineRender::render (songB, c.second));
+        const int join = renderedA.getNumSamples();
 
-    // Across the join, measured against the two songs rendered back to back.
-    const int from = lengthA - 2048, to = lengthA + 8192;
-    const auto heard = joinSound (out, from, to);
-    const auto backToBackSound = joinSound (expected, from, to);
-    EXPECT_LE (heard.longestQuietRun, backToBackSound.longestQuietRun) << "a gap at the join";
-    EXPECT_LE (heard.largestStep, backToBackSound.largestStep * 1.05f) << "a click at the join";
+        AudioOutput output;
+        auto a = wholeSongPlayer (songA, c.first.rate, c.first.pitchCents);
+        auto b = wholeSongPlayer (songB, c.second.rate, c.second.pitchCents);
+        output.setPlayer (a.get());
+        output.setNextPlayer (b.get(), a->getDuration());
+        const auto out = renderThroughOutput (output, expected.getNumSamples() + 8192, 512);
+        ASSERT_TRUE (output.takeSegueDone()) << c.name;
 
-    // The second song played once, at its tempo, here even sample for sample; then only the
-    // stretcher's own short tail, as at the end of any song.
-    EXPECT_EQ (firstDifference (out, expected, expected.getNumSamples()), -1);
-    EXPECT_EQ (out.getMagnitude (expected.getNumSamples() + 4096, 4096), 0.0f);
+        // Across the join, measured against the two songs rendered back to back.
+        const int from = join - 2048, to = join + 8192;
+        const auto heard = joinSound (out, from, to);
+        const auto backToBackSound = joinSound (expected, from, to);
+        EXPECT_LE (heard.longestQuietRun, backToBackSound.longestQuietRun) << c.name << ": a gap at the join";
+        EXPECT_LE (heard.largestStep, backToBackSound.largestStep * 1.05f) << c.name << ": a click at the join";
+
+        // Here even sample for sample, the second song played once; then only a stretcher's own
+        // short tail, as at the end of any song.
+        EXPECT_EQ (firstDifference (out, expected, expected.getNumSamples()), -1) << c.name;
+        EXPECT_EQ (out.getMagnitude (expected.getNumSamples() + 4096, 4096), 0.0f) << c.name;
+    }
 }
 
 TEST (Segue, APreloadedSongFromItsFileTakesOverWithItsMixAndFirstSection)
