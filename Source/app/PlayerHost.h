@@ -110,13 +110,12 @@ public:
     void refreshSongTable() override {}
 
 private:
-    std::function<bool (const juce::File&)> adoptMovie;
-    bool keepPosition = false;
-
     QuickTimeMovieComponent& player;
     Controls controls;
     PlayerController* controller = nullptr;
     SectionGridComponent* grid = nullptr;
     std::optional<Mixer> mix;
     SetList* setList = nullptr;
+    std::function<bool (const juce::File&)> adoptMovie;   // set for the load that takes over a segue
+    bool keepPosition = false;
 };

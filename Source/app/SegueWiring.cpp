@@ -4,6 +4,7 @@
 #include "library/LibraryHost.h"
 #include "library/LibraryState.h"
 #include "library/SetList.h"
+#include "library/SongListModel.h"
 #include "mixer/SongMixStore.h"
 #include "mixer/StemMixer.h"
 #include "mixer/StoredSongMix.h"
@@ -35,12 +36,18 @@ std::optional<SegueController::NextSong> SegueWiring::nextSongOfSegue()
     // The row after, as the next-song button goes: after the last, the first.
     const int nextRow = row < model.getNumRecords() - 1 ? row + 1 : 0;
     const auto& song = model.getRow (nextRow);
+    // Playing on needs the same right as pressing play (asked here without a dialog).
+    if (! SongListModel::isSongPlayable (song.songId))
+    {
+        logRefusal ("segue: the user may not play the next song: " + song.songId);
+        return {};
+    }
     const juce::File songFile (song.songPath);
     const auto text = SongFileText::loadText (songFile);
     const auto movieFile = movieFileFor (songFile, movieNameFromText (text));
     if (! movieFile.existsAsFile())
     {
-        plog ("segue: the next song's movie is missing: " + song.songPath);
+        logRefusal ("segue: the next song's movie is missing: " + song.songPath);
         return {};
     }
 
@@ -66,6 +73,14 @@ std::optional<SegueController::NextSong> SegueWiring::nextSongOfSegue()
         next.silenced = mix.silencedTracks();
     }
     return next;
+}
+
+void SegueWiring::logRefusal (const juce::String& line)
+{
+    // Asked again while the song plays: each reason goes into the log once.
+    if (line != lastRefusal)
+        plog (line);
+    lastRefusal = line;
 }
 
 void SegueWiring::takeOverSegue (SongPreload::Movies movies, const SegueController::NextSong& song)

@@ -41,6 +41,9 @@ public:
     void takeOverSegue (SongPreload::Movies movies, const SegueController::NextSong& song) override;
 
 private:
+    void logRefusal (const juce::String& line);
+
     Parts parts;
+    juce::String lastRefusal;
     SegueController controller;
 };

@@ -7,6 +7,7 @@
 namespace
 {
     constexpr double lastSectionTolerance = 0.001;
+    constexpr juce::uint32 askInterval = 250;
 }
 
 SegueController::SegueController (QuickTimeMovieComponent& p, AudioOutput* o, SectionModelData& s,
@@ -42,6 +43,7 @@ void SegueController::tick()
     if (! songIsPlaying())
     {
         gaveUpFor = juce::File();   // played again, the song may segue again
+        askAgainAt = 0;
         return;
     }
 
@@ -64,11 +66,16 @@ void SegueController::tick()
 void SegueController::startPreloadIfWanted()
 {
     const auto file = player.getLoadedFile();
-    if (file == gaveUpFor)
+    const auto now = juce::Time::getMillisecondCounter();
+    if (file == gaveUpFor || now < askAgainAt)
         return;
     next = host.nextSongOfSegue();
     if (! next.has_value())
+    {
+        // A mark set while the song plays still counts; asking reads the set list and a file.
+        askAgainAt = now + askInterval;
         return;
+    }
     preloadFor = file;
     plog ("segue: preloading " + next->plan.movieFile.getFileName() + " after " + file.getFileName());
     preload = std::make_unique<SongPreload> (opener, output, next->plan);

@@ -68,5 +68,6 @@ private:
     std::optional<NextSong> next;
     juce::File preloadFor, gaveUpFor;
     juce::int64 armedAt = -1;
+    juce::uint32 askAgainAt = 0;
     double lastPreloadMs = 0;
 };

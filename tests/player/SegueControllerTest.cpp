@@ -179,16 +179,15 @@ TEST_F (SegueControllerTest, WhenTheNextSongIsNotReadyAtTheEndTheSongEndsAsUsual
     }
 }
 
-TEST_F (SegueControllerTest, NoMarkNoPreloadAndAStopDropsOne)
+TEST_F (SegueControllerTest, NoMarkNoPreloadAMarkSetWhilePlayingCountsAndAStopDropsThePreload)
 {
     rowSegues = false;
     playLastSection();
     controller.tick();
     EXPECT_FALSE (controller.isPreloading());
 
-    rowSegues = true;
-    controller.tick();
-    ASSERT_TRUE (controller.isPreloading());
+    rowSegues = true;   // marked while the song plays: it still runs into the next one
+    ASSERT_TRUE (waitFor ([this] { controller.tick(); return controller.isPreloading(); }, 5000));
     sections.playState = 0;   // stopped: the song went back to its start
     controller.tick();
     EXPECT_FALSE (controller.isPreloading());
