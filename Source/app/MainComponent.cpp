@@ -117,6 +117,7 @@ MainComponent::~MainComponent()
     stageTools.reset();
     songDownloads.reset();   // stops a running download before the library goes away
     operatorTools.reset();
+    segues.reset();   // drops a preload before the player and the set list go
     library.reset();
     libraryWiring.reset();
     loginButtonController.reset();
@@ -327,6 +328,16 @@ void MainComponent::buildLibrary()
                                                              &library->getSetList().getTotalTimeLabel(),
                                                              &library->getSearchField(), &library->getSearchIconButton() })
         addChildComponent (*c);
+    segues = std::make_unique<SegueWiring> (SegueWiring::Parts {
+        *qtComponent1, &audioOutput, *playerHost, *playerController, sectionGrid->getModel(), library->getSetList(),
+        *libraryWiring, *songMixStore, *stemMixer, openSongMedia, [this] { return props; },
+        [this]
+        {
+            updateRateAndPitchDisplays();
+            scoreView->getScoreView().songLoaded();
+            if (stageTools != nullptr)
+                stageTools->applyPairLevels();
+        } });
     libraryView = std::make_unique<LibraryViewControls> (canvas, *library);
     operatorTools = std::make_unique<OperatorTools> (*library, *libraryWiring, OperatorTools::LoadedSong {
         [this] { return songListEditor->songDataFields(); },

@@ -6,6 +6,7 @@
 #include "LibraryWiring.h"
 #include "OperatorTools.h"
 #include "PlayerHost.h"
+#include "SegueWiring.h"
 #include "PlayerViewControls.h"
 #include "ScoreViewControls.h"
 #include "SongListEditor.h"
@@ -83,6 +84,7 @@ public:
     SongLibrary& getLibrary() { return *library; }
     StemMixer& getStemMixer() { return *stemMixer; }
     QuickTimeMovieComponent& getMovieComponent() { return *qtComponent1; }
+    SegueController& getSegues() { return segues->getController(); }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -238,6 +240,7 @@ private:
     std::unique_ptr<LoginButtonController> loginButtonController;
     std::unique_ptr<LibraryWiring> libraryWiring;
     std::unique_ptr<SongLibrary> library;
+    std::unique_ptr<SegueWiring> segues;
     std::unique_ptr<SongDownloadService> songDownloads;   ///< needs the settings: made once they are open
     std::unique_ptr<OperatorTools> operatorTools;
     std::unique_ptr<StageTools> stageTools;               ///< needs the settings: made once they are open

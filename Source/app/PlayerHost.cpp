@@ -193,12 +193,24 @@ void PlayerHost::sectionsLoaded (SectionModelData& model)
     if (grid != nullptr)
         grid->refreshSectionGrid();
     setTimeBarSections (model.startTime, model.stopTime, model.chapName, model.maxIndex);
-    moveToSongStart();
+    if (! std::exchange (keepPosition, false))
+        moveToSongStart();
 }
 
 bool PlayerHost::openMovie (const juce::File& movieFile)
 {
+    if (auto adopt = std::exchange (adoptMovie, nullptr))
+    {
+        keepPosition = true;
+        return adopt (movieFile);
+    }
     return controller != nullptr && controller->getTransport().openMovie (movieFile);
+}
+
+void PlayerHost::adoptOnNextOpen (std::function<bool (const juce::File&)> adopt)
+{
+    adoptMovie = std::move (adopt);
+    keepPosition = false;
 }
 
 void PlayerHost::showAlert (const juce::String& title, const juce::String& message)

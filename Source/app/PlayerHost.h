@@ -93,6 +93,10 @@ public:
     void layoutStemStrips (int numStems) override;
     void sectionsLoaded (SectionModelData& model) override;
     bool openMovie (const juce::File& movieFile) override;
+
+    /** The next song load takes the movie that already plays (a segue) instead of opening it,
+        and leaves the position where it is. */
+    void adoptOnNextOpen (std::function<bool (const juce::File& movieFile)> adopt);
     void removeCurrentSongFromSetList() override {}
     void showAlert (const juce::String& title, const juce::String& message) override;
 
@@ -112,4 +116,6 @@ private:
     SectionGridComponent* grid = nullptr;
     std::optional<Mixer> mix;
     SetList* setList = nullptr;
+    std::function<bool (const juce::File&)> adoptMovie;   // set for the load that takes over a segue
+    bool keepPosition = false;
 };

@@ -275,14 +275,50 @@ void AudioOutput::copyToOutputs (const juce::AudioBuffer<float>& source, int bus
     }
 }
 
+void AudioOutput::waitUntilNotRendering() const noexcept
+{
+    while (rendering.load())
+        std::this_thread::yield();
+}
+
 void AudioOutput::setPlayer (MoviePlayer* player) noexcept
 {
     auto* previous = currentPlayer.exchange (player);
-    while (rendering.load())
-        std::this_thread::yield();
+    waitUntilNotRendering();
     // The previous player may be deleted on return: keep its count now.
     if (previous != nullptr && previous != player)
         retiredUnderruns += previous->getUnderruns();
+}
+
+MoviePlayer* AudioOutput::setNextPlayer (MoviePlayer* next, juce::int64 atDuration) noexcept
+{
+    nextAtDuration = atDuration;
+    auto* previous = nextPlayer.exchange (next);
+    waitUntilNotRendering();
+    return previous;
+}
+
+bool AudioOutput::takeSegueDone() noexcept
+{
+    auto* replaced = replacedBySegue.exchange (nullptr);
+    if (replaced == nullptr)
+        return false;
+    retiredUnderruns += replaced->getUnderruns();
+    return true;
+}
+
+void AudioOutput::releasePlayer (MoviePlayer* player) noexcept
+{
+    if (player == nullptr)
+        return;
+    auto* expected = player;
+    nextPlayer.compare_exchange_strong (expected, nullptr);
+    expected = player;
+    replacedBySegue.compare_exchange_strong (expected, nullptr);
+    expected = player;
+    if (currentPlayer.compare_exchange_strong (expected, nullptr))
+        retiredUnderruns += player->getUnderruns();
+    waitUntilNotRendering();
 }
 
 int AudioOutput::getUnderruns() const noexcept
@@ -295,11 +331,43 @@ void AudioOutput::renderInto (float* const* channels, int numChannels, int numSa
 {
     rendering = true;
     if (auto* player = currentPlayer.load())
+    {
         player->render (channels, numChannels, numSamples);
+        switchAtEndOfMaterial (player, channels, numChannels, numSamples);
+    }
     else
         for (int ch = 0; ch < numChannels; ++ch)
             juce::FloatVectorOperations::clear (channels[ch], numSamples);
     rendering = false;
     if (onBlockRendered)
         onBlockRendered (channels[0], channels[1], numSamples);
+}
+
+void AudioOutput::switchAtEndOfMaterial (MoviePlayer* player, float* const* channels, int numChannels,
+                                         int numSamples) noexcept
+{
+    auto* next = nextPlayer.load();
+    const int end = player->getMaterialEndInLastBlock();
+    if (next == nullptr || end < 0 || player->getDuration() != nextAtDuration.load())
+        return;
+    // The message thread may have replaced or disarmed the players meanwhile: then no segue.
+    auto* expectedNext = next;
+    if (! nextPlayer.compare_exchange_strong (expectedNext, nullptr))
+        return;
+    auto* expectedCurrent = player;
+    if (! currentPlayer.compare_exchange_strong (expectedCurrent, next))
+    {
+        nextPlayer = next;
+        return;
+    }
+
+    // The rest of the block is the next song's first samples.
+    if (end < numSamples)
+    {
+        float* rest[8] = {};
+        for (int ch = 0; ch < juce::jmin (numChannels, 8); ++ch)
+            rest[ch] = channels[ch] + end;
+        next->render (rest, juce::jmin (numChannels, 8), numSamples - end);
+    }
+    replacedBySegue = player;
 }

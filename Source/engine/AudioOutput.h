@@ -33,6 +33,20 @@ public:
         the previous player is no longer in use and may be deleted. */
     void setPlayer (MoviePlayer* player) noexcept;
 
+    /** Arms the player of the next song: it takes over on the very sample where the current
+        player's material ends, provided the current movie is then still atDuration long (a
+        segment appended meanwhile, a loop say, disarms it). nullptr disarms; on return a
+        disarmed player is no longer in use. Returns the player that was armed, nullptr when
+        none was or it has already taken over. Message thread. */
+    MoviePlayer* setNextPlayer (MoviePlayer* next, juce::int64 atDuration) noexcept;
+
+    /** True once after an armed player took over; the player it replaced is no longer
+        rendered and may be deleted. Message thread. */
+    bool takeSegueDone() noexcept;
+
+    /** Stops using a player that is about to go, whether it is the current or the armed one. */
+    void releasePlayer (MoviePlayer* player) noexcept;
+
     /** Underruns of every player this output has rendered, the current one included, so
         that a count survives song changes. Call from the thread that sets the players. */
     int getUnderruns() const noexcept;
@@ -80,6 +94,8 @@ private:
 
     void renderInto (float* const* channels, int numChannels, int numSamples) noexcept;
     void renderResampled (float* const* outputs, int numOutputs, int numSamples) noexcept;
+    void switchAtEndOfMaterial (MoviePlayer* player, float* const* channels, int numChannels, int numSamples) noexcept;
+    void waitUntilNotRendering() const noexcept;
     static int busChannelsFor (int numOutputs) noexcept { return juce::jlimit (2, maxOutputs, numOutputs & ~1); }
     static void copyToOutputs (const juce::AudioBuffer<float>& source, int busChannels, float* const* outputs,
                                int numOutputs, int outputStart, int numSamples) noexcept;
@@ -88,6 +104,9 @@ private:
     juce::AudioDeviceManager deviceManager;
     std::unique_ptr<Clock> clock;
     std::atomic<MoviePlayer*> currentPlayer { nullptr };
+    std::atomic<MoviePlayer*> nextPlayer { nullptr };
+    std::atomic<juce::int64> nextAtDuration { -1 };
+    std::atomic<MoviePlayer*> replacedBySegue { nullptr };   // set by the render thread, taken by the message thread
     int retiredUnderruns = 0;   // of players no longer rendered; message thread only
     std::atomic<int> callbacks { 0 };
     std::atomic<bool> rendering { false };

@@ -11,7 +11,7 @@ EngineMovie::EngineMovie (std::shared_ptr<const MediaSource> m, bool wholeMedia)
 EngineMovie::~EngineMovie()
 {
     if (output != nullptr && player != nullptr)
-        output->setPlayer (nullptr);
+        output->releasePlayer (player.get());
 }
 
 void EngineMovie::insertSegment (const EngineMovie& source, juce::int64 srcIn, juce::int64 srcDuration, juce::int64 dstIn)
@@ -33,7 +33,7 @@ void EngineMovie::deleteSegment (juce::int64 start, juce::int64 duration)
 void EngineMovie::setOutput (AudioOutput* newOutput)
 {
     if (output != nullptr && player != nullptr)
-        output->setPlayer (nullptr);
+        output->releasePlayer (player.get());
     player.reset();
     output = newOutput;
 }
@@ -42,12 +42,21 @@ MoviePlayer& EngineMovie::getPlayer()
 {
     if (player == nullptr)
     {
+        preparePlayer();
+        if (output != nullptr)
+            output->setPlayer (player.get());
+    }
+    return *player;
+}
+
+MoviePlayer& EngineMovie::preparePlayer()
+{
+    if (player == nullptr)
+    {
         player = std::make_unique<MoviePlayer> (media, output != nullptr ? MoviePlayer::Mode::realTime
                                                                          : MoviePlayer::Mode::offline);
         player->setEditList (edits);
         pushSettingsToPlayer();
-        if (output != nullptr)
-            output->setPlayer (player.get());
     }
     return *player;
 }

@@ -34,6 +34,9 @@ public:
     /** Where play goes: a real-time output, or nullptr for a player driven offline (tests, render). */
     void setOutput (AudioOutput* output);
     MoviePlayer& getPlayer();
+    /** The player, made (and decoding) but not handed to the output: the next song of a segue,
+        which the output switches to by itself. */
+    MoviePlayer& preparePlayer();
     bool hasPlayer() const { return player != nullptr; }
 
     juce::int64 getTime() const;

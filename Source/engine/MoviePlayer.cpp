@@ -181,6 +181,7 @@ void MoviePlayer::render (float* const* outputs, int numOutputs, int numSamples)
         slots[2 * slot + 1] = outputs[2 * slotPairs[(size_t) slot] - 1];
     }
 
+    materialEnd = -1;
     if (! playing)
     {
         for (int ch = 0; ch < 2 * numSlots; ++ch)
@@ -225,8 +226,10 @@ void MoviePlayer::renderSlots (float* const* slots, int numChannels, int numSamp
             stretching = false;
             moveTo (heardPosition.load());
         }
+        const auto before = playHead;
         mixBlock (slots, numChannels, numSamples);
         heard = playHead;
+        materialEnd = endOfMaterial ((double) before, heard, 1.0, numSamples);
     }
     else
     {
@@ -246,13 +249,24 @@ void MoviePlayer::renderSlots (float* const* slots, int numChannels, int numSamp
             stretching = true;
             stretchPairs = inUse;
         }
+        const double before = stretcher.getHeardPosition();
         stretcher.process (slots, numChannels, numSamples, mixSource);
         heard = juce::jmin (playHead, (juce::int64) std::llround (stretcher.getHeardPosition()));
+        materialEnd = endOfMaterial (before, heard, rate, numSamples);
     }
 
     applyPairGains (slots, numSamples);
     heardPosition = heard;
     notifyTimeCallback (heard);
+}
+
+int MoviePlayer::endOfMaterial (double heardBefore, juce::int64 heardAfter, double rate, int numSamples) const noexcept
+{
+    const auto end = duration.load();
+    if (end <= 0 || heardAfter < end)
+        return -1;
+    // Each output sample moves the heard position on by the rate.
+    return juce::jlimit (0, numSamples, (int) std::ceil (((double) end - heardBefore) / rate));
 }
 
 void MoviePlayer::applyPairGains (float* const* slots, int numSamples) noexcept

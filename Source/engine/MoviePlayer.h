@@ -73,6 +73,14 @@ public:
     /** True once after the armed time was passed (poll from the message thread). */
     bool takeTimeCallbackFired() noexcept               { return callbackFired.exchange (false); }
 
+    /** Render thread: where the movie's material ended within the last rendered block (its
+        sample index, 0 when it had ended before the block), or -1 when the block was material
+        to its end. With tempo or pitch the stretcher's tail counts up to the end. */
+    int getMaterialEndInLastBlock() const noexcept { return materialEnd; }
+
+    /** Samples decoded ahead of the heard position: how far playing could go now (any thread). */
+    juce::int64 getBufferedAhead() const noexcept { return streamer.available (heardPosition.load()); }
+
     /** Blocks that could not be filled in time (real-time mode). */
     int getUnderruns() const noexcept { return underruns.load(); }
 
@@ -110,6 +118,7 @@ private:
     void renderSlots (float* const* slots, int numChannels, int numSamples, OutputPairs inUse) noexcept;
     void applyPairGains (float* const* slots, int numSamples) noexcept;
     void notifyTimeCallback (juce::int64 heard) noexcept;
+    int endOfMaterial (double heardBefore, juce::int64 heardAfter, double rate, int numSamples) const noexcept;
 
     std::shared_ptr<const MediaSource> media;
     const Mode mode;
@@ -141,4 +150,5 @@ private:
     std::array<int, OutputPairs::maxPairs> slotPairs {};
     std::array<int, OutputPairs::maxPairs + 1> slotOfPair {};
     int devicePairs = 1;
+    int materialEnd = -1;
 };

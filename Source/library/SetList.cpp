@@ -30,6 +30,31 @@ bool SetList::addSong (const juce::String& path)
     return added;
 }
 
+bool SetList::addSongMarked (const juce::String& path, bool segue)
+{
+    if (! addSong (path))
+        return false;
+    model.setSegue (model.getLastRowIndex(), segue);
+    return true;
+}
+
+void SetList::toggleSegue (int row)
+{
+    if (! model.isValidRow (row))
+        return;
+    const bool on = ! model.getRow (row).segue;
+    model.setSegue (row, on);
+    plog ("segue " + juce::String (on ? "on" : "off") + " after set-list row " + juce::String (row) + ": "
+          + model.getRow (row).songName);
+    model.refreshTable();
+    set_playlist();
+}
+
+bool SetList::seguesAfter (int row) const
+{
+    return model.isValidRow (row) && model.getRow (row).segue;
+}
+
 void SetList::appendFromLibrary (const SongRecord& row)
 {
     model.appendRow (row);
@@ -139,6 +164,7 @@ void SetList::set_playlist()
     if (settings == nullptr)
         return;
     SetListStore::writePlaylist (*settings, SetListStore::setListPaths (model));
+    SetListStore::writeSegueMarks (*settings, SetListStore::setListSegues (model));
     settings->save();
 }
 
@@ -147,10 +173,10 @@ bool SetList::get_playlist()
     if (settings == nullptr)
         return false;
 
-    const auto paths = SetListStore::readPlaylist (*settings);
-    for (const auto& path : paths)
-        addSong (path);
-    return ! paths.isEmpty();
+    const auto rows = SetListStore::readPlaylistRows (*settings);
+    for (const auto& row : rows)
+        addSongMarked (row.path, row.segue);
+    return ! rows.empty();
 }
 
 bool SetList::restoreAtStartup()
@@ -267,7 +293,8 @@ bool SetList::saveToFile (const juce::File& file)
 {
     if (settings == nullptr)
         return false;
-    return SetListStore::writeSetListFile (file, SetListStore::setListPaths (model), *settings);
+    return SetListStore::writeSetListFile (file, SetListStore::setListPaths (model), *settings,
+                                           SetListStore::setListSegues (model));
 }
 
 void SetList::saveSetlistToFile()
@@ -317,8 +344,8 @@ bool SetList::openFile (const juce::File& file)
     host.unloadCurrentSong();
     emptyWithoutSaving();
     int skipped = 0;
-    for (const auto& path : contents.paths)
-        skipped += addSong (path) ? 0 : 1;
+    for (int i = 0; i < contents.paths.size(); ++i)
+        skipped += addSongMarked (contents.paths[i], contents.segues[(size_t) i]) ? 0 : 1;
     changed();
 
     if (skipped > 0)

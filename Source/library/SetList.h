@@ -25,6 +25,13 @@ public:
     /** Adds a song from its metadata file; nothing happens when the file is missing. Not saved here. */
     bool addSong (const juce::String& path);
 
+    /** addSong, with the row's segue mark. */
+    bool addSongMarked (const juce::String& path, bool segue);
+
+    /** Marks or unmarks a row as running straight into the next row's song; saved at once. */
+    void toggleSegue (int row);
+    bool seguesAfter (int row) const;
+
     /** Appends a copy of a library row as the last row, makes it current and saves the set list. */
     void appendFromLibrary (const SongRecord& row);
 

@@ -12,6 +12,14 @@ namespace SetListStore
         return paths;
     }
 
+    std::vector<bool> setListSegues (const SongListModel& setList)
+    {
+        std::vector<bool> marks;
+        for (int row = 0; row < setList.getNumRecords(); ++row)
+            marks.push_back (setList.getRow (row).segue);
+        return marks;
+    }
+
     juce::String totalTimeText (const SongListModel& setList)
     {
         if (setList.getNumRecords() == 0)

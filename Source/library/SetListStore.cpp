@@ -13,6 +13,11 @@ namespace SetListStore
             return juce::String::formatted ("playlist[%d]", index);
         }
 
+        juce::String segueKey (int index)
+        {
+            return juce::String::formatted ("playlist.segue[%d]", index);
+        }
+
         juce::String fileNameOf (const juce::String& path)
         {
             return path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
@@ -60,14 +65,33 @@ namespace SetListStore
             store.setValue (pathKey (i), paths[i]);
     }
 
-    juce::StringArray readPlaylist (juce::PropertySet& store)
+    void writeSegueMarks (juce::PropertySet& store, const std::vector<bool>& marks)
     {
-        juce::StringArray paths;
+        for (int i = 0; i < (int) marks.size(); ++i)
+        {
+            if (marks[(size_t) i])
+                store.setValue (segueKey (i), 1);
+            else
+                store.removeValue (segueKey (i));
+        }
+    }
+
+    std::vector<PlaylistRow> readPlaylistRows (juce::PropertySet& store)
+    {
+        std::vector<PlaylistRow> rows;
         // The length comes from a file: it never asks for more entries than the store holds.
         const int length = juce::jlimit (0, store.getAllProperties().size(), store.getIntValue (lengthKey, 0));
         for (int i = 0; i < length; ++i)
             if (store.containsKey (pathKey (i)))
-                paths.add (store.getValue (pathKey (i)));
+                rows.push_back ({ store.getValue (pathKey (i)), store.getIntValue (segueKey (i), 0) == 1 });
+        return rows;
+    }
+
+    juce::StringArray readPlaylist (juce::PropertySet& store)
+    {
+        juce::StringArray paths;
+        for (const auto& row : readPlaylistRows (store))
+            paths.add (row.path);
         return paths;
     }
 
@@ -81,10 +105,12 @@ namespace SetListStore
         return entries;
     }
 
-    bool writeSetListFile (const juce::File& file, const juce::StringArray& paths, juce::PropertySet& settings)
+    bool writeSetListFile (const juce::File& file, const juce::StringArray& paths, juce::PropertySet& settings,
+                           const std::vector<bool>& segues)
     {
         juce::PropertySet contents;
         writePlaylist (contents, paths);
+        writeSegueMarks (contents, segues);
         const auto entries = songEntries (settings, songKeysOf (paths));
         for (const auto& key : entries.getAllKeys())
             contents.setValue (key, entries[key]);
@@ -101,11 +127,14 @@ namespace SetListStore
             return contents;
 
         juce::PropertiesFile setListFile (file, SettingsStore::options());
-        for (const auto& stored : readPlaylist (setListFile))
+        for (const auto& stored : readPlaylistRows (setListFile))
         {
-            const auto name = fileNameOf (stored);
+            const auto name = fileNameOf (stored.path);
             if (isPlainSongFileName (name) && contents.paths.size() < maxSetListRows)
+            {
                 contents.paths.add (songsFolder.getChildFile (name).getFullPathName());
+                contents.segues.push_back (stored.segue);
+            }
         }
 
         const auto entries = songEntries (setListFile, songKeysOf (contents.paths));

@@ -1,5 +1,6 @@
 #pragma once
 #include <juce_data_structures/juce_data_structures.h>
+#include <vector>
 
 class SongListModel;
 
@@ -14,8 +15,25 @@ namespace SetListStore
     /** The set list's metadata file paths, in row order. */
     juce::StringArray setListPaths (const SongListModel& setList);
 
+    /** The set list's segue marks, in row order. */
+    std::vector<bool> setListSegues (const SongListModel& setList);
+
     /** Writes the length and one path entry per row (stale entries beyond the length stay). */
     void writePlaylist (juce::PropertySet& store, const juce::StringArray& paths);
+
+    /** The rows that run straight into the next one ("playlist.segue[%d]" = 1 beside the row's path;
+        unmarked rows have no entry, so a build that does not know the mark reads the list as before). */
+    void writeSegueMarks (juce::PropertySet& store, const std::vector<bool>& marks);
+
+    /** One stored row: its metadata file path and whether it segues into the next row. */
+    struct PlaylistRow
+    {
+        juce::String path;
+        bool segue = false;
+    };
+
+    /** The stored rows as readPlaylist reads them, each with its mark (none in older stores). */
+    std::vector<PlaylistRow> readPlaylistRows (juce::PropertySet& store);
 
     /** The paths stored under "playlist[0]" .. "playlist[length - 1]"; empty when the length is absent or 0.
         Entries that are absent are skipped, so a length larger than the store reads only what is there. */
@@ -27,12 +45,14 @@ namespace SetListStore
     /** Writes a set list file: the playlist keys and every settings entry of the listed songs.
         An existing file is replaced whole and at once (never left half written), not merged;
         what a killed save left in the folder is removed first. Returns whether it was written. */
-    bool writeSetListFile (const juce::File& file, const juce::StringArray& paths, juce::PropertySet& settings);
+    bool writeSetListFile (const juce::File& file, const juce::StringArray& paths, juce::PropertySet& settings,
+                           const std::vector<bool>& segues = {});
 
     /** What a set list file holds. */
     struct SetListFileContents
     {
         juce::StringArray paths;         ///< the metadata files, taken from the songs folder
+        std::vector<bool> segues;        ///< beside each path: the row runs into the next
         juce::StringPairArray mixEntries;   ///< entries of the listed songs, ready for the settings
     };
 

@@ -169,8 +169,14 @@ void SongLibrary::rowMenuItemChosen (SongListModel& model, int row, int item)
         case 1:  host.deleteSongFiles (model.getListType(), row); break;
         case 2:  if (model.getListType() == setList) setListOps.removeSelectedRow(); break;
         case 3:  if (model.getListType() == setList) host.convertSongToWav (row); break;
+        case 4:  if (model.getListType() == setList) setListOps.toggleSegue (row); break;
         default: break;
     }
+}
+
+void SongLibrary::segueToggled (int row)
+{
+    setListOps.toggleSegue (row);
 }
 
 void SongLibrary::setListSelectionChanged (int row)

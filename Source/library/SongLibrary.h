@@ -75,6 +75,7 @@ private:
     void rowDoubleClicked (SongListModel& model, int row) override;
     void rowMenuItemChosen (SongListModel& model, int row, int item) override;
     void setListSelectionChanged (int row) override;
+    void segueToggled (int row) override;
     bool isInSetList (const juce::String& songPath) override;
 
     void libraryActionCellPressed (int row);

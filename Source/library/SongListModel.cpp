@@ -1,4 +1,5 @@
 #include "SongListModel.h"
+#include "SegueCell.h"
 #include "LibraryState.h"
 #include "NoStemStrips.h"
 #include "SongListSort.h"
@@ -30,6 +31,18 @@ void SongListModel::setSongStatus (int row, int status)
 {
     if (isValidRow (row))
         rows[(size_t) row].songStatus = status;
+}
+
+void SongListModel::setSegue (int row, bool segue)
+{
+    if (isValidRow (row))
+        rows[(size_t) row].segue = segue;
+}
+
+void SongListModel::segueCellClicked (int row)
+{
+    if (owner != nullptr && isValidRow (row))
+        owner->segueToggled (row);
 }
 
 void SongListModel::resetList()
@@ -214,6 +227,7 @@ juce::String SongListModel::cellText (int rowNumber, int columnId) const
         case genreColumn:     return row.songGenre;
         case decadeColumn:    return row.songDecade;
         case songIdColumn:    return row.songId;
+        case segueColumn:     return SegueCell::markText (row.segue);
         default:              return {};
     }
 }
@@ -228,6 +242,17 @@ void SongListModel::paintCell (juce::Graphics& g, int rowNumber, int columnId, i
 juce::Component* SongListModel::refreshComponentForCell (int rowNumber, int columnId, bool isRowSelected,
                                                          juce::Component* existing)
 {
+    if (columnId == SongListSort::segueColumn)
+    {
+        auto* cell = dynamic_cast<SegueCell*> (existing);
+        if (cell == nullptr)
+        {
+            delete existing;
+            cell = new SegueCell (*this);
+        }
+        cell->update (rowNumber);
+        return cell;
+    }
     if (columnId != SongListSort::statusColumn)
     {
         delete existing;
@@ -277,7 +302,7 @@ juce::var SongListModel::getDragSourceDescription (const juce::SparseSet<int>& c
     return currentlySelectedRows[0];
 }
 
-juce::PopupMenu SongListModel::rowMenu() const
+juce::PopupMenu SongListModel::rowMenu (int row) const
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Delete Song Files");
@@ -285,6 +310,7 @@ juce::PopupMenu SongListModel::rowMenu() const
     {
         menu.addItem (2, "Remove From Playlist");
         menu.addItem (3, "Convert Song to WAV");
+        menu.addItem (4, "Segue Into Next Song", isValidRow (row), isValidRow (row) && rows[(size_t) row].segue);
     }
     return menu;
 }
@@ -292,7 +318,7 @@ juce::PopupMenu SongListModel::rowMenu() const
 void SongListModel::showRowMenu (int row)
 {
     juce::Component::SafePointer<juce::TableListBox> safeTable (table);
-    rowMenu().showMenuAsync (juce::PopupMenu::Options(), [this, row, safeTable] (int item)
+    rowMenu (row).showMenuAsync (juce::PopupMenu::Options(), [this, row, safeTable] (int item)
     {
         if (item != 0 && safeTable != nullptr && owner != nullptr)
             owner->rowMenuItemChosen (*this, row, item);

@@ -23,6 +23,8 @@ public:
     virtual void rowDoubleClicked (SongListModel& model, int row) = 0;
     virtual void rowMenuItemChosen (SongListModel& model, int row, int item) = 0;
     virtual void setListSelectionChanged (int row) = 0;
+    /** The set list's segue cell or menu item of a row was used. */
+    virtual void segueToggled (int /*row*/) {}
 
     /** True when a set-list row has the same metadata file name as the path. */
     virtual bool isInSetList (const juce::String& songPath) = 0;
@@ -49,6 +51,8 @@ public:
     const SongRecord& getRow (int row) const { return rows.at ((size_t) row); }
     bool isValidRow (int row) const { return row >= 0 && row < (int) rows.size(); }
     void setSongStatus (int row, int status);
+    /** The set-list mark: the row's song runs straight into the next row's. */
+    void setSegue (int row, bool segue);
     int getSongStatus (int row) const { return isValidRow (row) ? rows[(size_t) row].songStatus : 0; }
 
     /** Empties every list of the model. */
@@ -135,8 +139,11 @@ public:
     /** The text a cell shows; "!" for a row beyond the lists. */
     juce::String cellText (int rowNumber, int columnId) const;
 
-    /** The row menu's items for this list type (item IDs 1, 2, 3). */
-    juce::PopupMenu rowMenu() const;
+    /** The segue cell was clicked: the owner toggles the row's mark. */
+    void segueCellClicked (int row);
+
+    /** The row menu's items for this list type (item IDs 1 to 4). */
+    juce::PopupMenu rowMenu (int row = -1) const;
 
 private:
     void showRowMenu (int row);

@@ -9,7 +9,8 @@ namespace SongListSort
     enum Column
     {
         titleColumn = 1, keyColumn = 2, timeColumn = 3, artistColumn = 4, albumColumn = 5,
-        dateAddedColumn = 6, genreColumn = 7, statusColumn = 8, decadeColumn = 9, songIdColumn = 10
+        dateAddedColumn = 6, genreColumn = 7, statusColumn = 8, decadeColumn = 9, songIdColumn = 10,
+        segueColumn = 11
     };
 
     /** The text a row sorts by in a column: the artist without a leading "The ",

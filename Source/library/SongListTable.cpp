@@ -33,6 +33,7 @@ namespace
         { SongListSort::keyColumn, "Key", 50, 20, 60 },
         { SongListSort::timeColumn, "Time", 65, 30, 80 },
         { SongListSort::statusColumn, "", 25, 10, 80 },
+        { SongListSort::segueColumn, "", 22, 16, 40 },
     };
 }
 

@@ -68,15 +68,19 @@ void SongMixStore::save_songmix (const juce::String& songId)
 //==============================================================================
 void SongMixStore::readStemFlags (const juce::String& songId, int numStems)
 {
-    auto& m = mixState();
+    readStemFlagsInto (*props, songId, numStems, mixState());
+}
+
+void SongMixStore::readStemFlagsInto (juce::PropertySet& settings, const juce::String& songId, int numStems, MixState& m)
+{
     const std::tuple<const char*, MixState::PerStem*, int> passes[] = {
         { "muteVals_%s[%d]", &m.muteVals, 0 },          { "soloVals_%s[%d]", &m.soloVals, 0 },
         { "quietVals_%s[%d]", &m.quietVals, 0 },        { "leftSliderVals_%s[%d]", &m.leftSliderVals, 50 },
         { "rightSliderVals_%s[%d]", &m.rightSliderVals, 50 } };
     for (const auto& [format, values, fallback] : passes)
         for (int k = 0; k < numStems; ++k)
-            (*values)[(size_t) k + 1] = props->getIntValue (key (format, songId, k), fallback);
-    readOutputPairs (songId, numStems);
+            (*values)[(size_t) k + 1] = settings.getIntValue (key (format, songId, k), fallback);
+    readOutputPairsInto (settings, songId, numStems, m);
 }
 
 namespace
@@ -85,15 +89,14 @@ namespace
     constexpr OutputPairs olderOutputs[] = { OutputPairs::main(), OutputPairs::monitor(), OutputPairs::both() };
 }
 
-void SongMixStore::readOutputPairs (const juce::String& songId, int numStems)
+void SongMixStore::readOutputPairsInto (juce::PropertySet& settings, const juce::String& songId, int numStems, MixState& m)
 {
-    auto& m = mixState();
     for (int k = 0; k < numStems; ++k)
     {
         const auto pairsKey = key ("outputPairs_%s[%d]", songId, k);
-        const int olderCode = juce::jlimit (0, 2, props->getIntValue (key ("busVals_%s[%d]", songId, k), 0));
-        m.outputPairs[(size_t) k + 1] = props->containsKey (pairsKey)
-                                          ? (int) OutputPairs::fromBits ((juce::uint32) props->getIntValue (pairsKey)).bits()
+        const int olderCode = juce::jlimit (0, 2, settings.getIntValue (key ("busVals_%s[%d]", songId, k), 0));
+        m.outputPairs[(size_t) k + 1] = settings.containsKey (pairsKey)
+                                          ? (int) OutputPairs::fromBits ((juce::uint32) settings.getIntValue (pairsKey)).bits()
                                           : (int) olderOutputs[olderCode].bits();
     }
 }

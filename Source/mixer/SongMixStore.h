@@ -2,6 +2,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 class StemMixer;
+struct MixState;
 class RateAndPitch;
 class QuickTimeMovieComponent;
 
@@ -37,11 +38,14 @@ public:
     static juce::String key (const char* format, const juce::String& songId);
     static juce::String key (const char* format, const juce::String& songId, int index);
 
+    /** A song's stored stem flags and levels into a mix state (defaults for what was never saved). */
+    static void readStemFlagsInto (juce::PropertySet& settings, const juce::String& songId, int numStems, MixState& flags);
+
     static constexpr double defaultMasterVolume = 0.8;
 
 private:
     void resetStems();
-    void readOutputPairs (const juce::String& songId, int numStems);
+    static void readOutputPairsInto (juce::PropertySet& settings, const juce::String& songId, int numStems, MixState& flags);
     void writeOlderOutputCodes (const juce::String& songId, int numStems);
     void readStemFlags (const juce::String& songId, int numStems);
     void setStripLevelsFromSaved (int numStems);

@@ -128,7 +128,11 @@ void StemMixer::resetStrip (int stem)
 //==============================================================================
 bool StemMixer::stemAudible (int stem)
 {
-    const auto& m = mixState();
+    return stemAudible (mixState(), stem);
+}
+
+bool StemMixer::stemAudible (const MixState& m, int stem)
+{
     if (m.soloVals[(size_t) stem] == 1)
         return true;
     const bool silentLevels = m.leftSliderVals[(size_t) stem] == 0 && m.rightSliderVals[(size_t) stem] == 0;

@@ -100,6 +100,7 @@ public:
     void applyAllMix();
     /** Whether the enable rule lets a stem be heard. */
     static bool stemAudible (int stem);
+    static bool stemAudible (const MixState& flags, int stem);
 
     /** Strip buttons: a warning without a song; master mute goes off first. */
     void muteClicked (int stem);

@@ -50,6 +50,31 @@ bool QuickTimeMovieComponent::loadMovie (const juce::File& file, bool)
     return hasMovie();
 }
 
+void QuickTimeMovieComponent::adoptPlayingSong (SongPreload::Movies movies, const juce::File& file,
+                                                const std::vector<std::pair<int, float>>& silenced)
+{
+    auto& e = movieEngine();
+    e.resetTrackTables();
+    for (const auto& [track, volume] : silenced)
+    {
+        if (track < 1 || track >= MovieEngineState::maxTrackIndex)
+            continue;
+        e.gTrackAudible[(size_t) track] = false;
+        e.gTrackSavedVolume[(size_t) track] = volume;
+    }
+
+    // The output already renders the new destination: the old movies' players are no longer in use.
+    e.gDestMovie = std::move (movies.destination);
+    e.gSrcMovie = std::move (movies.source);
+    controlMovie = std::move (movies.song);
+    loadedFile = file;
+    e.gStartCalled = true;
+    e.gSegmentCallback = nullptr;
+    e.movieTimeScale = controlMovie->getTimeScale();
+    e.gCurLengApparent = movies.firstEnd;
+    e.gLastInsertedSrcIn = (int) movies.firstIn;
+}
+
 void QuickTimeMovieComponent::closeMovie()
 {
     auto& e = movieEngine();

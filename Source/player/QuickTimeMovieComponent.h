@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/OutputPairs.h"
+#include "engine/SongPreload.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "MovieEngineState.h"
 #include "SegmentParams.h"
@@ -22,6 +23,12 @@ public:
     //==============================================================================
     bool loadMovie (const juce::File& file, bool controllerVisible);
     void closeMovie();
+
+    /** Makes a song that already plays on the output (the next song of a segue) the loaded one,
+        with the segment engine as after its first segment; the song that ended goes. silenced:
+        the tracks muted in its mix, with the volume each comes back at. */
+    void adoptPlayingSong (SongPreload::Movies movies, const juce::File& file,
+                           const std::vector<std::pair<int, float>>& silenced);
     bool hasMovie() const { return controlMovie != nullptr; }
     const juce::File& getLoadedFile() const { return loadedFile; }
     EngineMovie* serviceMovie();

@@ -31,19 +31,32 @@ SongTransport::~SongTransport()
     stopPoller();
 }
 
-bool SongTransport::openMovie (const juce::File& movieFile)
+void SongTransport::beforeOpening (const juce::File& movieFile)
 {
     auto& s = playerState();
     host.showMoviePath (movieFile.getFullPathName());
     s.gLoopSectionIndex = -1;
     s.gLoopThisSection = false;
+}
 
+bool SongTransport::openMovie (const juce::File& movieFile)
+{
+    beforeOpening (movieFile);
     // The caller reports a movie that does not open, once.
     if (! player.loadMovie (movieFile, false))
         return false;
     player.startUsingSegMovie();
     player.enableAllTracks();
-    s.gSongLoaded = true;
+    playerState().gSongLoaded = true;
+    return true;
+}
+
+bool SongTransport::adoptPlayingMovie (const juce::File& movieFile, SongPreload::Movies movies,
+                                       const std::vector<std::pair<int, float>>& silenced)
+{
+    beforeOpening (movieFile);
+    player.adoptPlayingSong (std::move (movies), movieFile, silenced);
+    playerState().gSongLoaded = true;
     return true;
 }
 
@@ -66,10 +79,7 @@ void SongTransport::resetCurrentSong()
 {
     auto& s = playerState();
     host.clearTransportButtons();
-
-    s.gLoopCurSectionSet = s.gHighlightToSection = s.gLoopMode = s.gLoopThisSection = false;
-    s.gLoopSectionIndex = s.gJumpToSectionIndex = s.gCurSectionIndex = s.gSavedInsertIndex = -1;
-    host.showLoopMode (false);
+    resetNavigationState();
 
     player.getPosition (3);
     sections.playState = 0;
@@ -92,6 +102,35 @@ void SongTransport::resetCurrentSong()
         player.setPosition (posType, 0);
     setMovTimeBox (0);
     host.repaintPlayer();
+}
+
+void SongTransport::resetNavigationState()
+{
+    auto& s = playerState();
+    s.gLoopCurSectionSet = s.gHighlightToSection = s.gLoopMode = s.gLoopThisSection = false;
+    s.gLoopSectionIndex = s.gJumpToSectionIndex = s.gCurSectionIndex = s.gSavedInsertIndex = -1;
+    host.showLoopMode (false);
+}
+
+void SongTransport::continueWithAdoptedSong()
+{
+    auto& s = playerState();
+    resetNavigationState();
+    s.gCurSectionIndex = 0;
+    s.gToSection = 0;
+    s.gInsertIndex = 1;   // the first section is in the movie already
+    s.gSavedInsertIndex = s.gInsertIndex;
+    sections.playState = 2;
+    startPlayingTimers();
+    host.setPlayButtonState (true);
+}
+
+void SongTransport::startPlayingTimers()
+{
+    stopPoller();
+    poller = std::make_unique<TuneJumpThread3> (player, [this] (double) { timeBoxUpdater->triggerAsyncUpdate(); });
+    poller->startThread();
+    startTimer (100);
 }
 
 void SongTransport::unloadCurrentSong()
@@ -158,10 +197,7 @@ void SongTransport::startFromTheBeginning()
     if (! navigator.jumpToSelectedSectionNow())
         appendFirstSection();
 
-    stopPoller();
-    poller = std::make_unique<TuneJumpThread3> (player, [this] (double) { timeBoxUpdater->triggerAsyncUpdate(); });
-    poller->startThread();
-    startTimer (100);
+    startPlayingTimers();
 
     host.reapplyStemMix();
     player.play();
@@ -268,6 +304,8 @@ void SongTransport::endOfSongTick()
     const double position = player.getPosition (2);
     const double length = player.getMovieDuration (0);
     if (position < length - endTolerance)
+        return;
+    if (holdsEndOfSong != nullptr && holdsEndOfSong())
         return;
 
     plog ("end of song at " + juce::String (position));

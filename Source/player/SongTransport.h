@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_events/juce_events.h>
 #include "RateAndPitch.h"
+#include "engine/SongPreload.h"
 #include "SectionNavigator.h"
 #include "TransportHost.h"
 #include "TuneJumpThread3.h"
@@ -17,7 +18,19 @@ public:
     /** The loading steps between reading a song's metadata file and reading its sections. */
     bool openMovie (const juce::File& movieFile);
 
+    /** openMovie for a song that already plays on the output (the next song of a segue). */
+    bool adoptPlayingMovie (const juce::File& movieFile, SongPreload::Movies movies,
+                            const std::vector<std::pair<int, float>>& silenced);
+
     void resetCurrentSong();
+
+    /** The song the player has just adopted plays on from its first section (a segue): the
+        transport's state as after pressing play, without stopping or moving anything. */
+    void continueWithAdoptedSong();
+
+    /** Asked when the song reaches its end: true holds today's end-of-song handling back
+        (the output is about to switch to the next song by itself). */
+    std::function<bool()> holdsEndOfSong;
     void unloadCurrentSong();
     bool checkSongLoaded();
 
@@ -45,6 +58,9 @@ public:
 private:
     void timerCallback() override { endOfSongTick(); }
     void startFromTheBeginning();
+    void resetNavigationState();
+    void beforeOpening (const juce::File& movieFile);
+    void startPlayingTimers();
     void appendFirstSection();
     void stopPoller();
 

@@ -7,7 +7,8 @@ bool SongRecord::operator== (const SongRecord& o) const
     return songPath == o.songPath && songId == o.songId && songName == o.songName && key == o.key
         && time == o.time && length == o.length && songArtist == o.songArtist && album == o.album
         && songGenre == o.songGenre && songDecade == o.songDecade && dateAdded == o.dateAdded
-        && scoreFilename == o.scoreFilename && songStatus == o.songStatus && stemNames == o.stemNames;
+        && scoreFilename == o.scoreFilename && songStatus == o.songStatus && stemNames == o.stemNames
+        && segue == o.segue;
 }
 
 juce::String songTimeFromLength (const juce::String& lengthText)

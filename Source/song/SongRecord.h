@@ -18,6 +18,7 @@ struct SongRecord
     juce::String scoreFilename;
     int songStatus = 0;           ///< 1 remote, 2 downloaded, 4 set-list row, ...
     juce::StringArray stemNames;  ///< only for rows read from a local file
+    bool segue = false;           ///< set list: this song runs straight into the next row's
 
     bool operator== (const SongRecord&) const;
 };

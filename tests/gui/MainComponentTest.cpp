@@ -18,9 +18,9 @@
 namespace
 {
     /** Runs the message loop until the condition holds (posted clicks arrive as messages). */
-    bool pumpUntil (const std::function<bool()>& condition)
+    bool pumpUntil (const std::function<bool()>& condition, int rounds = 300)
     {
-        for (int i = 0; i < 300 && ! condition(); ++i)
+        for (int i = 0; i < rounds && ! condition(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         return condition();
     }
@@ -419,6 +419,47 @@ TEST_F (MainWindow, NextSongSelectsTheFollowingSetListRow)
     EXPECT_TRUE (pumpUntil ([&setList] { return setList.getSelectedRow() == 1; }));
     click ("nextsongbutton");
     EXPECT_TRUE (pumpUntil ([&setList] { return setList.getSelectedRow() == 0; }));
+}
+
+TEST_F (MainWindow, AMarkedRowPlaysIntoTheNextSongWhichTheWindowThenShows)
+{
+    userState().gUserLevel = 1;   // the songs are not free
+    const auto songs = home.songsFolder();
+    const auto second = writeDemoSong (songs);
+    // A first song of one second and one section, so that it ends soon on the output's clock
+    // (built in a folder of its own: the stems' WAV files have the same names).
+    const auto shortMovie = songs.getChildFile ("short_0401.qzm");
+    ASSERT_TRUE (writeSineSongMovie (songs.getChildFile ("short"), shortMovie.getFileName(), 1).moveFileTo (shortMovie));
+    const auto first = songs.getChildFile ("song_short_0401.js");
+    first.replaceWithText ("songlib.mixes.push({\n'mix': 'Short',\n'url':\"songs/short_0401.qzm\",\n'len': 1,\n"
+                           "'chapName':' Whole',\n'chapTime':' 0',\n\n'numStems': '2',\n"
+                           "'t1': ['stem 1,m0,s0,q0,l50,r50'],\n't2': ['stem 2,m0,s0,q0,l50,r50'],\n"
+                           "'ix': 0,\n'songId': 'short_0401',\n'dlen': '00:00'\n\n});\n\n");
+    main->getProps()->setValue (SongMixStore::key ("muteVals_%s[%d]", "demo_0401", 1), 1);
+
+    auto& setList = main->getLibrary().getSetList();
+    ASSERT_TRUE (setList.addSong (first.getFullPathName()));
+    ASSERT_TRUE (setList.addSong (second.getFullPathName()));
+    setList.toggleSegue (0);
+    setList.selectRow (0);
+    ASSERT_TRUE (main->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey), main.get()));
+
+    auto& player = main->getMovieComponent();
+    ASSERT_TRUE (pumpUntil ([&player] { return player.getLoadedFile().getFileName() == "demo_0401.qzm"; }, 2000))
+        << "the first song never ran into the second";
+    EXPECT_FALSE (main->getSegues().isPreloading());
+    EXPECT_EQ (setList.getSelectedRow(), 1);
+    EXPECT_EQ (dynamic_cast<juce::Label&> (control ("song title label")).getText(), "Demo");
+    EXPECT_EQ (main->getSectionGrid().getModel().getNumSections(), 3);
+    EXPECT_NEAR (main->getTimeBar().getMaximum(), 12.0, 0.01);
+    EXPECT_EQ (main->getStemMixer().getStrip (2).state, StemMixer::muted) << "the second song's own mix";
+
+    // It plays on from its start, not stopped and not started again.
+    EXPECT_TRUE (player.isPlaying());
+    ASSERT_TRUE (pumpUntil ([&player] { return player.getPosition (2) > 0.3; }, 1000));
+    EXPECT_TRUE (player.isPlaying());
+    EXPECT_LT (player.getPosition (2), 4.0);
+    EXPECT_EQ (playerState().gInsertIndex, 1) << "the second song's next section comes next";
 }
 
 //==============================================================================

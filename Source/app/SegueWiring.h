@@ -1,0 +1,52 @@
+#pragma once
+#include "engine/OutputPairs.h"
+#include "player/SegueController.h"
+#include <juce_data_structures/juce_data_structures.h>
+#include <array>
+
+class PlayerHost;
+class PlayerController;
+class QuickTimeMovieComponent;
+class SetList;
+class SongMixStore;
+class StemMixer;
+class LibraryHost;
+
+/** Segues in the window: which song comes next and with what mix, and taking it over as the
+    current song (set-list row, title, sections, time bar, strips) once it plays, without loading
+    it again and without a stop. */
+class SegueWiring : public SegueController::Host
+{
+public:
+    struct Parts
+    {
+        QuickTimeMovieComponent& player;
+        AudioOutput* output;
+        PlayerHost& playerHost;
+        PlayerController& controller;
+        SectionModelData& sections;
+        SetList& setList;
+        LibraryHost& libraryHost;
+        SongMixStore& mixStore;
+        StemMixer& mixer;
+        SongPreload::Opener opener;
+        std::function<juce::PropertiesFile*()> settings;
+        std::function<void()> songShown;   ///< the window's own refresh after a song came in (displays, score)
+    };
+
+    explicit SegueWiring (Parts parts);
+    ~SegueWiring() override;
+
+    SegueController& getController() { return controller; }
+
+    std::optional<SegueController::NextSong> nextSongOfSegue() override;
+    void takeOverSegue (SongPreload::Movies movies, const SegueController::NextSong& song) override;
+
+private:
+    std::array<int, OutputPairs::maxPairs + 1> currentPairLevels();
+    void logRefusal (const juce::String& line);
+
+    Parts parts;
+    juce::String lastRefusal;
+    SegueController controller;
+};
