@@ -44,7 +44,6 @@ AudioOutput::AudioOutput() : scratch (maxOutputs, 8192)
 
 AudioOutput::~AudioOutput()
 {
-    cancelPendingUpdate();
     deviceManager.removeChangeListener (this);
     close();
 }
@@ -121,7 +120,6 @@ void AudioOutput::setConnectToSystemOutputs (bool connect)
 void AudioOutput::openWithClock (double sampleRate)
 {
     close();
-    letGoOfDeadDevice();
     prepareForDevice (sampleRate, sampleRate);
     clock = std::make_unique<Clock> (*this, sampleRate);
     juce::Thread::RealtimeOptions options;
@@ -166,18 +164,9 @@ void AudioOutput::startCountingXruns (juce::AudioIODevice& device)
 
 void AudioOutput::audioDeviceStopped()
 {
+    // Also from JACK's own thread, when the server goes away.
     if (auto* device = xrunDevice.exchange (nullptr))
         retiredXruns += device->getXRunCount() - xrunBaseline.load();
-    // From JACK's own thread when the server went away: the dead client goes at once, before
-    // anything asks it about its ports (libjack aborts on a client whose server has gone).
-    if (! juce::MessageManager::existsAndIsCurrentThread())
-        triggerAsyncUpdate();
-}
-
-void AudioOutput::letGoOfDeadDevice()
-{
-    if (auto* device = deviceManager.getCurrentAudioDevice(); device != nullptr && ! device->isPlaying())
-        deviceManager.closeAudioDevice();
 }
 
 int AudioOutput::getDeviceXruns() const noexcept

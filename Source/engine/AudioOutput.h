@@ -8,7 +8,7 @@ class MoviePlayer;
 /** Sends the player's render path to the default audio device, or, where no device
     runs, drives the same path from a real-time clock so that everything else
     behaves as with a sound card. */
-class AudioOutput : private juce::AudioIODeviceCallback, private juce::ChangeListener, private juce::AsyncUpdater
+class AudioOutput : private juce::AudioIODeviceCallback, private juce::ChangeListener
 {
 public:
     /** Outputs opened on a device that has them: sixteen pairs. */
@@ -89,8 +89,6 @@ private:
     void mapOutputs (juce::AudioIODevice& device);
     void renderMapped (float* const* outputs, int numOutputs, int numSamples) noexcept;
     void startCountingXruns (juce::AudioIODevice& device);
-    void handleAsyncUpdate() override { letGoOfDeadDevice(); }
-    void letGoOfDeadDevice();
 
     void renderInto (float* const* channels, int numChannels, int numSamples) noexcept;
     void renderResampled (float* const* outputs, int numOutputs, int numSamples) noexcept;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@ public:
         pid = fork();
         if (pid == 0)
         {
+            prctl (PR_SET_PDEATHSIG, SIGTERM);   // a test that aborts leaves no server behind
             const int quiet = open ("/dev/null", O_WRONLY);
             dup2 (quiet, STDOUT_FILENO);
             dup2 (quiet, STDERR_FILENO);
