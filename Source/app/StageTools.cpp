@@ -17,10 +17,12 @@ namespace
     }
 }
 
-StageTools::StageTools (AudioOutput& outputToUse, juce::PropertiesFile* settingsToUse, MidiFootControl::Handlers pedalHandlers)
+StageTools::StageTools (AudioOutput& outputToUse, juce::PropertiesFile* settingsToUse, MidiFootControl::Handlers pedalHandlers,
+                        StageRemote::Player remotePlayer)
     : output (outputToUse), settings (settingsToUse),
       deviceSettings (output.getDeviceManager(), settings),
-      pedals (std::move (pedalHandlers), settings)
+      pedals (std::move (pedalHandlers), settings),
+      remote (settings, std::move (remotePlayer))
 {
     // The device the user chose comes back; a missing one gives the default device and a log line.
     if (! output.isUsingClock())
@@ -44,7 +46,7 @@ void StageTools::applyMonitorLevel()
 
 void StageTools::showAudioAndMidiSettings()
 {
-    AudioMidiSettingsComponent::show (deviceSettings, &pedals);
+    AudioMidiSettingsComponent::show (deviceSettings, &pedals, 4, &remote);
 }
 
 bool StageTools::exportPracticeMix (QuickTimeMovieComponent& player, const juce::String& songTitle,

@@ -1,6 +1,12 @@
 #include "AudioMidiSettingsComponent.h"
 
-AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, MidiFootControl* pedals, int maxOutputChannels)
+namespace
+{
+    constexpr int remoteSectionHeight = RemoteSettingsComponent::preferredHeight + 8;
+}
+
+AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, MidiFootControl* pedals, int maxOutputChannels,
+                                                        StageRemote* remote)
     : settings (s),
       selector (s.getDeviceManager(), 0, 0, 2, juce::jmax (2, maxOutputChannels), true, false, true, false)
 {
@@ -18,8 +24,14 @@ AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, 
         addAndMakeVisible (pedalsLabel);
         addAndMakeVisible (*bindings);
     }
+    if (remote != nullptr)
+    {
+        remoteSection = std::make_unique<RemoteSettingsComponent> (*remote);
+        addAndMakeVisible (*remoteSection);
+    }
     settings.getDeviceManager().addChangeListener (this);
-    setSize (520, pedals != nullptr ? 720 : 420);
+    // The remote's section goes below the rest, which keeps its place.
+    setSize (520, (pedals != nullptr ? 720 : 420) + (remote != nullptr ? remoteSectionHeight : 0));
 }
 
 AudioMidiSettingsComponent::~AudioMidiSettingsComponent()
@@ -32,7 +44,8 @@ void AudioMidiSettingsComponent::changeListenerCallback (juce::ChangeBroadcaster
     settings.store();
 }
 
-void AudioMidiSettingsComponent::show (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels)
+void AudioMidiSettingsComponent::show (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels,
+                                       StageRemote* remote)
 {
     for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
         if (auto* w = juce::TopLevelWindow::getTopLevelWindow (i); w != nullptr && w->getName() == windowTitle)
@@ -42,7 +55,7 @@ void AudioMidiSettingsComponent::show (AudioDeviceSettings& settings, MidiFootCo
         }
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = windowTitle;
-    options.content.setOwned (new AudioMidiSettingsComponent (settings, pedals, maxOutputChannels));
+    options.content.setOwned (new AudioMidiSettingsComponent (settings, pedals, maxOutputChannels, remote));
     options.resizable = true;
     options.useNativeTitleBar = true;
     options.escapeKeyTriggersCloseButton = true;
@@ -57,6 +70,11 @@ void AudioMidiSettingsComponent::paint (juce::Graphics& g)
 void AudioMidiSettingsComponent::resized()
 {
     auto area = getLocalBounds().reduced (8);
+    if (remoteSection != nullptr)
+    {
+        remoteSection->setBounds (area.removeFromBottom (RemoteSettingsComponent::preferredHeight));
+        area.removeFromBottom (remoteSectionHeight - RemoteSettingsComponent::preferredHeight);
+    }
     if (bindings != nullptr)
     {
         bindings->setBounds (area.removeFromBottom (260));

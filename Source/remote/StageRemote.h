@@ -1,0 +1,51 @@
+#pragma once
+#include "RemoteServer.h"
+#include "RemoteSession.h"
+#include "RemoteSettings.h"
+#include "StageStatePublisher.h"
+#include "control/StageActions.h"
+
+/** The band's remote: the web remote's server and PIN and the stage state sent to it, started
+    and stopped as the "Remote" settings say.
+
+    A command from a page runs on the message thread as its key press (StageActions), or selects
+    a set-list row or sets the master level as the player's own controls do; the state the page
+    shows comes from the publisher, which the player feeds from what the time bar reads. */
+class StageRemote
+{
+public:
+    /** What the remote acts on and reads; the main component provides them. */
+    struct Player
+    {
+        StageActions::Handlers actions;
+        std::function<void (int row)> selectSong;
+        std::function<void (double level)> setMasterLevel;
+        StageStatePublisher::Collect collectState;
+    };
+
+    StageRemote (juce::PropertiesFile* settings, Player player);
+    ~StageRemote();
+
+    RemoteSettings& getSettings() { return settings; }
+    juce::String getPin() const { return juce::String (session.getPin()); }
+    /** "New PIN": every browser must give the new one. */
+    void renewPin();
+
+    /** A command from a page, on the message thread. */
+    void apply (const RemoteProtocol::Command& command);
+
+    RemoteServer& getServer() { return server; }
+
+private:
+    void applySettings();
+    void publish (const StageState& state, const juce::String& json);
+
+    Player player;
+    RemoteSettings settings;
+    RemoteSession session;
+    RemoteServer server;
+    StageStatePublisher publisher;
+    RemoteSettings::Endpoint runningWeb;
+
+    JUCE_DECLARE_NON_COPYABLE (StageRemote)
+};
