@@ -282,6 +282,7 @@ void RemoteServer::pageReady (mg_connection* conn, void* selfPointer)
     self->pages.insert (conn);
     if (! self->latestState.empty())
         mg_websocket_write (conn, MG_WEBSOCKET_OPCODE_TEXT, self->latestState.data(), self->latestState.size());
+    plog ("remote: page opened, " + juce::String ((int) self->pages.size()) + " open");
 }
 
 int RemoteServer::pageMessage (mg_connection* conn, int flags, char* data, size_t length, void* selfPointer)
@@ -308,7 +309,8 @@ void RemoteServer::pageClosed (const mg_connection* conn, void* selfPointer)
     auto* self = static_cast<RemoteServer*> (selfPointer);
     {
         std::lock_guard<std::mutex> guard (self->pagesLock);
-        self->pages.erase (const_cast<mg_connection*> (conn));
+        if (self->pages.erase (const_cast<mg_connection*> (conn)) > 0)
+            plog ("remote: page closed, " + juce::String ((int) self->pages.size()) + " open");
     }
     delete tokenOf (conn);
     mg_set_user_connection_data (conn, nullptr);
