@@ -6,6 +6,7 @@ StageRemote::StageRemote (juce::PropertiesFile* props, Player p)
       settings (props),
       session (settings.getStoredPin().toStdString()),
       server (session, [this] (const RemoteProtocol::Command& c) { apply (c); }),
+      osc ({ [this] (const juce::String& actionId) { runAction (actionId); }, [this] (int row) { selectSong (row); } }),
       publisher (player.collectState, [this] (const StageState& s, const juce::String& json) { publish (s, json); })
 {
     settings.storePin (getPin());   // a PIN made now is the one the window shows after a restart
@@ -17,6 +18,7 @@ StageRemote::~StageRemote()
 {
     settings.onChanged = nullptr;
     server.stop();
+    osc.stop();
 }
 
 void StageRemote::renewPin()
@@ -28,6 +30,14 @@ void StageRemote::renewPin()
 
 void StageRemote::applySettings()
 {
+    applyWebSettings();
+    applyOscSettings();
+    publisher.setActive (server.isRunning() || osc.isRunning());
+    settings.statusChanged();
+}
+
+void StageRemote::applyWebSettings()
+{
     const auto web = settings.getWeb();
     if (web == runningWeb && web.enabled == server.isRunning())
         return;
@@ -36,8 +46,32 @@ void StageRemote::applySettings()
     settings.webStatus.clear();
     if (web.enabled && ! server.start (web.port, web.network))
         settings.webStatus = server.getLastError();
-    publisher.setActive (server.isRunning());
-    settings.statusChanged();
+}
+
+void StageRemote::applyOscSettings()
+{
+    const auto wanted = settings.getOsc();
+    if (wanted == runningOsc && wanted.enabled == osc.isRunning())
+        return;
+    runningOsc = wanted;
+    osc.stop();
+    settings.oscStatus.clear();
+    if (wanted.enabled && ! osc.start (wanted.port, wanted.network))
+        settings.oscStatus = osc.getLastError();
+}
+
+void StageRemote::runAction (const juce::String& actionId)
+{
+    if (! StageActions::run (actionId, player.actions))
+        plog ("remote: unknown action refused");
+    publisher.refreshSoon();
+}
+
+void StageRemote::selectSong (int row)
+{
+    if (player.selectSong != nullptr)
+        player.selectSong (row);
+    publisher.refreshSoon();
 }
 
 void StageRemote::apply (const RemoteProtocol::Command& command)
@@ -46,23 +80,23 @@ void StageRemote::apply (const RemoteProtocol::Command& command)
     switch (command.kind)
     {
         case Kind::action:
-            if (! StageActions::run (command.actionId, player.actions))
-                plog ("remote: unknown action refused");
+            runAction (command.actionId);
             break;
         case Kind::selectSong:
-            if (player.selectSong != nullptr)
-                player.selectSong (command.songIndex);
+            selectSong (command.songIndex);
             break;
         case Kind::masterLevel:
             if (player.setMasterLevel != nullptr)
                 player.setMasterLevel (command.level);
+            publisher.refreshSoon();
             break;
     }
-    publisher.refreshSoon();
 }
 
-void StageRemote::publish (const StageState&, const juce::String& json)
+void StageRemote::publish (const StageState& state, const juce::String& json)
 {
     if (server.isRunning())
         server.publish (json);
+    if (osc.isRunning())
+        osc.publish (state.title, state.currentSectionName(), state.position);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "remote/StageRemote.h"
 #include "control/FakeKeyboardActions.h"
+#include "OscTestPackets.h"
 #include "mixer/MixState.h"
 #include "player/PlayerState.h"
 #include "support/TestHome.h"
@@ -27,6 +28,13 @@ namespace
         KeyboardControl keyboard { actions };
         StageRemote remote;
     };
+
+    int freeUdpPort()
+    {
+        juce::DatagramSocket probe;
+        probe.bindToPort (0, "127.0.0.1");
+        return probe.getBoundPort();
+    }
 
     Command action (const char* id) { Command c; c.actionId = id; return c; }
     Command song (int row)          { Command c; c.kind = Command::Kind::selectSong; c.songIndex = row; return c; }
@@ -111,4 +119,36 @@ TEST_F (StageRemoteTest, TheRemoteIsOffUntilTurnedOnAndKeepsItsPin)
     restarted.renewPin();
     EXPECT_NE (settings.getValue ("remotePin"), firstPin);
     EXPECT_EQ (settings.getValue ("remotePin"), restarted.getPin());
+}
+
+TEST_F (StageRemoteTest, OscCommandsTakeTheSameWayAsThePagesCommands)
+{
+    TestHome home;
+    juce::PropertiesFile::Options options;
+    options.applicationName = "remote";
+    options.filenameSuffix = "settings";
+    juce::PropertiesFile settings (home.path().getChildFile ("remote.settings"), options);
+    FakeKeyboardActions actions;
+    KeyboardControl keyboard { actions };
+    StageRemote remote (&settings, { { [&] (const juce::KeyPress& k) { return keyboard.keyPressed (k); },
+                                       [&] (int d) { actions.calls.add ("tempo " + juce::String (d)); }, {} },
+                                     [&] (int row) { actions.calls.add ("song " + juce::String (row)); }, {},
+                                     [] { return StageState(); } });
+    const int port = freeUdpPort();
+    remote.getSettings().setOsc ({ true, port, false });
+    ASSERT_TRUE (remote.getOscServer().isRunning()) << remote.getSettings().oscStatus;
+
+    juce::DatagramSocket sender;
+    for (const auto& [address, args] : std::vector<std::pair<std::string, std::vector<OscTestPackets::Arg>>> {
+             { "/quorvane/play", {} }, { "/quorvane/tempo/up", {} }, { "/quorvane/song/select", { 3 } } })
+    {
+        const auto packet = OscTestPackets::packet (address, args);
+        sender.write ("127.0.0.1", port, packet.data(), (int) packet.size());
+    }
+    for (int i = 0; i < 100 && actions.calls.size() < 3; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (actions.calls, juce::StringArray ({ "play", "tempo 1", "song 2" }));   // OSC numbers rows from 1
+
+    remote.getSettings().setOsc ({ false, port, false });
+    EXPECT_FALSE (remote.getOscServer().isRunning());
 }
