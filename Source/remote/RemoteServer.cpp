@@ -88,6 +88,7 @@ bool RemoteServer::start (int port, bool network)
         "request_timeout_ms", "10000",
         "websocket_timeout_ms", "60000",      // a page pings every 15 s: a vanished phone frees its thread
         "enable_directory_listing", "no",
+        "tcp_nodelay", "1",                   // a state frame goes out at once, not after the last one's ACK
         nullptr
     };
     mg_callbacks callbacks {};

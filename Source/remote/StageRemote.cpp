@@ -64,14 +64,14 @@ void StageRemote::runAction (const juce::String& actionId)
 {
     if (! StageActions::run (actionId, player.actions))
         plog ("remote: unknown action refused");
-    publisher.refreshSoon();
+    publisher.commandApplied();
 }
 
 void StageRemote::selectSong (int row)
 {
     if (player.selectSong != nullptr)
         player.selectSong (row);
-    publisher.refreshSoon();
+    publisher.commandApplied();
 }
 
 void StageRemote::apply (const RemoteProtocol::Command& command)
@@ -88,7 +88,7 @@ void StageRemote::apply (const RemoteProtocol::Command& command)
         case Kind::masterLevel:
             if (player.setMasterLevel != nullptr)
                 player.setMasterLevel (command.level);
-            publisher.refreshSoon();
+            publisher.commandApplied();
             break;
     }
 }

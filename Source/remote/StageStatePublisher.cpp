@@ -23,10 +23,12 @@ StageStatePublisher::~StageStatePublisher()
     stopTimer();
 }
 
-void StageStatePublisher::refreshSoon()
+void StageStatePublisher::commandApplied()
 {
-    if (! isTimerRunning() || juce::Time::getMillisecondCounterHiRes() - lastSendMs < intervalMs)
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (! isTimerRunning() || now - lastCommandSendMs < intervalMs)
         return;
+    lastCommandSendMs = now;
     sendIfChanged();
     startTimer (intervalMs);   // the next tick a full interval after this send
 }
@@ -43,6 +45,5 @@ void StageStatePublisher::sendIfChanged()
     if (json == lastJson)
         return;
     lastJson = std::move (json);
-    lastSendMs = juce::Time::getMillisecondCounterHiRes();
     outlet (state, lastJson);
 }

@@ -2,9 +2,13 @@
 #include "StageState.h"
 #include <juce_events/juce_events.h>
 
-/** Sends the player's stage state out when it changes, at most ten times a second: collects
+/** Sends the player's stage state out when it changes, ten times a second at most: collects
     it on the message thread from the same place the time bar reads, and hands the new state
-    (and its JSON) to the web remote and OSC. */
+    (and its JSON) to the web remote and OSC.
+
+    The effect of a command goes out at once rather than at the next tick, so that the button
+    pressed answers without delay; such sends are limited to ten a second of their own, so a
+    flood of commands cannot make the player collect and send more than twenty times a second. */
 class StageStatePublisher : private juce::Timer
 {
 public:
@@ -17,9 +21,9 @@ public:
     /** Starts or stops collecting (nothing is collected while no remote runs). */
     void setActive (bool active);
 
-    /** Collects now (after a command, so that its page sees the effect at once) unless the last
-        send was less than a tenth of a second ago; the next tick sends it then. */
-    void refreshSoon();
+    /** After a command: collects and sends now, unless the last command's send was less than a
+        tenth of a second ago (the next tick sends it then). */
+    void commandApplied();
 
     static constexpr int intervalMs = 100;
 
@@ -30,5 +34,5 @@ private:
     Collect collect;
     Outlet outlet;
     juce::String lastJson;
-    double lastSendMs = 0.0;
+    double lastCommandSendMs = 0.0;
 };

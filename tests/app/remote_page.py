@@ -4,15 +4,13 @@ running player: called by remote_page.sh, which starts the player with the remot
 Each click is sent once; what follows is waited for, never retried. The PIN comes in
 QV_REMOTE_PIN and is never printed."""
 import argparse
-import glob
 import os
 import re
 import sys
-import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from remote_browser import (browser, click_action, fail, give_pin, log_text as player_log, open_pages, state,
+                            text, visible, wait_until)
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--url", required=True)
@@ -23,58 +21,8 @@ args = parser.parse_args()
 pin = os.environ["QV_REMOTE_PIN"]
 
 
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
 def log_text():
-    logs = sorted(glob.glob(os.path.join(args.logs, "hxr_test_*.log")), key=os.path.getmtime)
-    if not logs:
-        return ""
-    with open(logs[-1], encoding="utf-8", errors="replace") as f:
-        return f.read().replace("\r", "")
-
-
-def wait_until(seconds, check, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        result = check()
-        if result:
-            return result
-        time.sleep(0.1)
-    fail(what)
-
-
-def browser(width, height):
-    options = webdriver.ChromeOptions()
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                     f"--window-size={width},{height}"):
-        options.add_argument(argument)
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
-def visible(driver, element_id):
-    return driver.find_element(By.ID, element_id).is_displayed()
-
-
-def state(driver):
-    return driver.execute_script("return window.qvRemote.state")
-
-
-def text(driver, element_id):
-    return driver.find_element(By.ID, element_id).text
-
-
-def give_pin(driver, value):
-    field = driver.find_element(By.ID, "pin")
-    field.clear()
-    field.send_keys(value)
-    driver.find_element(By.ID, "pin-submit").click()
-
-
-def click_action(driver, action):
-    driver.find_element(By.CSS_SELECTOR, f'button[data-action="{action}"]').click()
+    return player_log(args.logs)
 
 
 driver = browser(412, 915)   # a phone, upright
@@ -121,13 +69,7 @@ try:
         driver.execute_script("window.qvRemote.setStageMode(false)")
 
     # --- twenty pages open while the song plays: the audio path keeps up -------------------------
-    for _ in range(args.pages - 1):
-        driver.switch_to.new_window("tab")
-        driver.get(args.url)
-    for handle in driver.window_handles:
-        driver.switch_to.window(handle)
-        wait_until(20, lambda: driver.execute_script("return window.qvRemote.statesReceived") > 0,
-                   "an extra page got no state")
+    open_pages(driver, args.url, args.pages)
     wait_until(10, lambda: f"remote: page opened, {args.pages} open" in log_text(),
                f"the player does not report {args.pages} open pages")
 
