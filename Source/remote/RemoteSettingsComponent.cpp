@@ -18,7 +18,7 @@ RemoteSettingsComponent::RemoteSettingsComponent (StageRemote& r) : remote (r)
     auto& settings = remote.getSettings();
     settings.onStatusChanged = [this] { refresh(); };
     refresh();
-    setSize (504, preferredHeight);
+    setSize (preferredWidth, preferredHeight);
 }
 
 RemoteSettingsComponent::~RemoteSettingsComponent()
@@ -96,23 +96,23 @@ void RemoteSettingsComponent::refresh()
 
 void RemoteSettingsComponent::layOut (EndpointRow& row, juce::Rectangle<int> area)
 {
+    row.enabled.setBounds (area.removeFromTop (26));
     auto line = area.removeFromTop (26);
-    row.enabled.setBounds (line.removeFromLeft (120));
     row.portLabel.setBounds (line.removeFromLeft (36));
     row.port.setBounds (line.removeFromLeft (64).reduced (0, 1));
     line.removeFromLeft (8);
-    row.reach.setBounds (line.removeFromLeft (170).reduced (0, 1));
-    row.status.setBounds (area.withTrimmedLeft (120));
+    row.reach.setBounds (line.reduced (0, 1));
+    row.status.setBounds (area);
 }
 
 void RemoteSettingsComponent::resized()
 {
     auto area = getLocalBounds();
-    heading.setBounds (area.removeFromTop (22));
-    layOut (webRow, area.removeFromTop (44));
-    auto pinLine = area.removeFromTop (26).withTrimmedLeft (120);
-    pinLabel.setBounds (pinLine.removeFromLeft (140));
+    heading.setBounds (area.removeFromTop (24));
+    layOut (webRow, area.removeFromTop (72));
+    auto pinLine = area.removeFromTop (26);
+    pinLabel.setBounds (pinLine.removeFromLeft (130));
     newPinButton.setBounds (pinLine.removeFromLeft (90).reduced (0, 1));
-    area.removeFromTop (4);
-    layOut (oscRow, area.removeFromTop (44));
+    area.removeFromTop (14);
+    layOut (oscRow, area.removeFromTop (72));
 }

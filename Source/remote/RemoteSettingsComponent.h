@@ -11,7 +11,8 @@ public:
     explicit RemoteSettingsComponent (StageRemote& remote);
     ~RemoteSettingsComponent() override;
 
-    static constexpr int preferredHeight = 140;
+    /** A column beside the device settings. */
+    static constexpr int preferredWidth = 300, preferredHeight = 216;
 
     void resized() override;
 

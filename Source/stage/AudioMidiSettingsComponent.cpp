@@ -2,7 +2,7 @@
 
 namespace
 {
-    constexpr int remoteSectionHeight = RemoteSettingsComponent::preferredHeight + 8;
+    constexpr int remoteColumnWidth = RemoteSettingsComponent::preferredWidth + 12;
 }
 
 AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, MidiFootControl* pedals, int maxOutputChannels,
@@ -30,8 +30,8 @@ AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, 
         addAndMakeVisible (*remoteSection);
     }
     settings.getDeviceManager().addChangeListener (this);
-    // The remote's section goes below the rest, which keeps its place.
-    setSize (520, (pedals != nullptr ? 720 : 420) + (remote != nullptr ? remoteSectionHeight : 0));
+    // The remote's section is a column on the right: the rest keeps its place and the window its height.
+    setSize (520 + (remote != nullptr ? remoteColumnWidth : 0), pedals != nullptr ? 720 : 420);
 }
 
 AudioMidiSettingsComponent::~AudioMidiSettingsComponent()
@@ -72,8 +72,8 @@ void AudioMidiSettingsComponent::resized()
     auto area = getLocalBounds().reduced (8);
     if (remoteSection != nullptr)
     {
-        remoteSection->setBounds (area.removeFromBottom (RemoteSettingsComponent::preferredHeight));
-        area.removeFromBottom (remoteSectionHeight - RemoteSettingsComponent::preferredHeight);
+        auto column = area.removeFromRight (remoteColumnWidth).withTrimmedLeft (remoteColumnWidth - RemoteSettingsComponent::preferredWidth);
+        remoteSection->setBounds (column.removeFromTop (RemoteSettingsComponent::preferredHeight));
     }
     if (bindings != nullptr)
     {
