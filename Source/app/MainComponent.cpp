@@ -92,10 +92,17 @@ MainComponent::MainComponent()
     songDownloads = std::make_unique<SongDownloadService> (*library, DesktopPrompts::instance(), props);
     library->useOnlineDownloads (*songDownloads);
     openLogin();
-    stageTools = std::make_unique<StageTools> (audioOutput, props, MidiFootControl::Handlers {
-        [this] (const juce::KeyPress& key) { return keyPressed (key, this); },   // a pedal is its key
+    const StageActions::Handlers stageActions {
+        [this] (const juce::KeyPress& key) { return keyPressed (key, this); },   // a pedal or a remote button is its key
         [this] (int direction) { (direction < 0 ? rateDownButton : rateUpButton)->triggerClick(); },
-        [this] (int direction) { (direction < 0 ? pitchDownButton : pitchUpButton)->triggerClick(); } });
+        [this] (int direction) { (direction < 0 ? pitchDownButton : pitchUpButton)->triggerClick(); } };
+    stageStateSource = std::make_unique<StageStateSource> (StageStateSource::Controls {
+        timeBarLook, library->getSetList(), *qtComponent1, *songTitleLabel, *rateDisplay, *pitchDisplay, masterMix->volumeSlider });
+    stageTools = std::make_unique<StageTools> (audioOutput, props, stageActions, StageRemote::Player {
+        stageActions,
+        [this] (int row) { selectSongFromRemote (row); },
+        [this] (double level) { masterMix->volumeSlider.setValue (level, juce::sendNotificationSync); },
+        [this] { return stageStateSource->collect(); } });
     audioOutput.getDeviceManager().addChangeListener (this);
     showDeviceOutputPairs();
 
@@ -115,6 +122,7 @@ MainComponent::~MainComponent()
     removeKeyListener (this);
     audioOutput.getDeviceManager().removeChangeListener (this);
     stageTools.reset();
+    stageStateSource.reset();
     songDownloads.reset();   // stops a running download before the library goes away
     operatorTools.reset();
     segues.reset();   // drops a preload before the player and the set list go
@@ -800,6 +808,14 @@ void MainComponent::skinColoursChanged()
     library->getLibraryTable().applySkinColour();
     library->getSetListTable().applySkinColour();
     repaint();
+}
+
+void MainComponent::selectSongFromRemote (int row)
+{
+    // As the song keys: nothing while the sections grid is shown.
+    if (isSectionGridVisible() || ! library->getSetListModel().isValidRow (row))
+        return;
+    library->getSetList().selectRow (row);
 }
 
 bool MainComponent::isSectionGridVisible()

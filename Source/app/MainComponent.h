@@ -10,6 +10,7 @@
 #include "PlayerViewControls.h"
 #include "ScoreViewControls.h"
 #include "SongListEditor.h"
+#include "StageStateSource.h"
 #include "StageTools.h"
 #include "TunerViewControls.h"
 #include "VideoViewControls.h"
@@ -123,6 +124,7 @@ private:
     void onEngineMissing (const juce::StringArray& missing);
     void switchSongList();
     void showAudioAndMidiSettings();
+    void selectSongFromRemote (int row);
     void showDeviceOutputPairs();
     void exportPracticeMix();
     bool isSongToolView() const;
@@ -243,6 +245,7 @@ private:
     std::unique_ptr<SegueWiring> segues;
     std::unique_ptr<SongDownloadService> songDownloads;   ///< needs the settings: made once they are open
     std::unique_ptr<OperatorTools> operatorTools;
+    std::unique_ptr<StageStateSource> stageStateSource;
     std::unique_ptr<StageTools> stageTools;               ///< needs the settings: made once they are open
 
     ButtonDispatcher dispatcher;

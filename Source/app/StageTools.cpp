@@ -17,10 +17,12 @@ namespace
     }
 }
 
-StageTools::StageTools (AudioOutput& outputToUse, juce::PropertiesFile* settingsToUse, MidiFootControl::Handlers pedalHandlers)
+StageTools::StageTools (AudioOutput& outputToUse, juce::PropertiesFile* settingsToUse, MidiFootControl::Handlers pedalHandlers,
+                        StageRemote::Player remotePlayer)
     : output (outputToUse), settings (settingsToUse),
       deviceSettings (output.getDeviceManager(), settings),
-      pedals (std::move (pedalHandlers), settings)
+      pedals (std::move (pedalHandlers), settings),
+      remote (settings, std::move (remotePlayer))
 {
     output.setConnectToSystemOutputs (deviceSettings.getConnectToSystemOutputs());
     deviceSettings.onConnectToSystemOutputsChanged = [this] (bool connect) { output.setConnectToSystemOutputs (connect); };
@@ -61,7 +63,7 @@ void StageTools::applyPairLevels()
 
 void StageTools::showAudioAndMidiSettings()
 {
-    AudioMidiSettingsComponent::show (deviceSettings, &pedals, AudioOutput::maxOutputs);
+    AudioMidiSettingsComponent::show (deviceSettings, &pedals, AudioOutput::maxOutputs, &remote);
 }
 
 bool StageTools::exportPracticeMix (QuickTimeMovieComponent& player, const juce::String& songTitle,

@@ -36,7 +36,7 @@ void MidiBindingsComponent::resized()
 
 juce::String MidiBindingsComponent::pedalText (int row) const
 {
-    const auto& id = MidiFootControl::actions()[(size_t) row].id;
+    const auto& id = StageActions::actions()[(size_t) row].id;
     if (control.getLearningAction() == id)
         return "Press a pedal...";
     const auto trigger = control.bindingFor (id);
@@ -45,7 +45,7 @@ juce::String MidiBindingsComponent::pedalText (int row) const
 
 const juce::String& MidiBindingsComponent::selectedAction() const
 {
-    return MidiFootControl::actions()[(size_t) table.getSelectedRow()].id;
+    return StageActions::actions()[(size_t) table.getSelectedRow()].id;
 }
 
 void MidiBindingsComponent::learnSelected()
@@ -62,7 +62,7 @@ void MidiBindingsComponent::clearSelected()
 
 int MidiBindingsComponent::getNumRows()
 {
-    return (int) MidiFootControl::actions().size();
+    return (int) StageActions::actions().size();
 }
 
 void MidiBindingsComponent::paintRowBackground (juce::Graphics& g, int, int, int, bool selected)
@@ -75,7 +75,7 @@ void MidiBindingsComponent::paintCell (juce::Graphics& g, int row, int columnId,
     if (row < 0 || row >= getNumRows())
         return;
     g.setColour (juce::Colours::black);
-    const auto text = columnId == actionColumn ? MidiFootControl::actions()[(size_t) row].name : pedalText (row);
+    const auto text = columnId == actionColumn ? StageActions::actions()[(size_t) row].name : pedalText (row);
     g.drawText (text, 4, 0, width - 8, height, juce::Justification::centredLeft, true);
 }
 

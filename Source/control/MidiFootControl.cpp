@@ -4,27 +4,6 @@
 namespace
 {
     constexpr const char* kindNames[] = { "note", "cc", "program" };
-    constexpr const char* muteKeys = "qwertyuio";
-
-    juce::KeyPress character (juce::juce_wchar c) { return juce::KeyPress ((int) c, juce::ModifierKeys(), c); }
-
-    std::map<juce::String, juce::KeyPress> keyMap()
-    {
-        using K = juce::KeyPress;
-        std::map<juce::String, juce::KeyPress> keys {
-            { "playPause", character ('p') },       { "stop", K (K::escapeKey) },
-            { "go", character ('g') },              { "space", K (K::spaceKey, juce::ModifierKeys(), ' ') },
-            { "previousSection", character (',') }, { "nextSection", character ('.') },
-            { "loopMode", character ('l') },        { "previousSong", K (K::leftKey) },
-            { "nextSong", K (K::rightKey) },        { "masterMute", character ('m') },
-        };
-        for (int stem = 2; stem <= 10; ++stem)
-        {
-            keys["solo" + juce::String (stem)] = character ((juce::juce_wchar) ('0' + stem - 1));
-            keys["mute" + juce::String (stem)] = character ((juce::juce_wchar) muteKeys[stem - 2]);
-        }
-        return keys;
-    }
 }
 
 //==============================================================================
@@ -62,36 +41,6 @@ juce::String MidiFootControl::Trigger::describe() const
 }
 
 //==============================================================================
-const std::vector<MidiFootControl::Action>& MidiFootControl::actions()
-{
-    static const std::vector<Action> list = []
-    {
-        std::vector<Action> a {
-            { "playPause", "Play / pause" },          { "stop", "Stop" },
-            { "go", "Go" },                           { "space", "Space: confirm, cancel or loop" },
-            { "previousSection", "Previous section" }, { "nextSection", "Next section" },
-            { "loopMode", "Loop mode" },              { "previousSong", "Previous song" },
-            { "nextSong", "Next song" },              { "tempoDown", "Tempo down" },
-            { "tempoUp", "Tempo up" },                { "pitchDown", "Pitch down" },
-            { "pitchUp", "Pitch up" },                { "masterMute", "Master mute" },
-        };
-        for (int stem = 2; stem <= 10; ++stem)
-            a.push_back ({ "solo" + juce::String (stem), "Solo stem " + juce::String (stem) });
-        for (int stem = 2; stem <= 10; ++stem)
-            a.push_back ({ "mute" + juce::String (stem), "Mute stem " + juce::String (stem) });
-        return a;
-    }();
-    return list;
-}
-
-std::optional<juce::KeyPress> MidiFootControl::keyFor (const juce::String& actionId)
-{
-    static const auto keys = keyMap();
-    if (auto it = keys.find (actionId); it != keys.end())
-        return it->second;
-    return std::nullopt;
-}
-
 //==============================================================================
 MidiFootControl::MidiFootControl (Handlers h, juce::PropertiesFile* props) : handlers (std::move (h)), settings (props)
 {
@@ -148,22 +97,9 @@ void MidiFootControl::handleMessage (const juce::MidiMessage& message)
     for (const auto& [actionId, bound] : bindings)
         if (bound == *trigger)
         {
-            run (actionId);
+            StageActions::run (actionId, handlers);
             return;
         }
-}
-
-void MidiFootControl::run (const juce::String& actionId)
-{
-    if (auto key = keyFor (actionId))
-    {
-        if (handlers.keyPressed != nullptr)
-            handlers.keyPressed (*key);
-    }
-    else if (actionId.startsWith ("tempo") && handlers.stepTempo != nullptr)
-        handlers.stepTempo (actionId == "tempoUp" ? 1 : -1);
-    else if (actionId.startsWith ("pitch") && handlers.stepPitch != nullptr)
-        handlers.stepPitch (actionId == "pitchUp" ? 1 : -1);
 }
 
 //==============================================================================
@@ -207,15 +143,10 @@ void MidiFootControl::load()
 {
     if (settings == nullptr)
         return;
-    const auto known = [] (const juce::String& id)
-    {
-        const auto& list = actions();
-        return std::any_of (list.begin(), list.end(), [&id] (const Action& a) { return a.id == id; });
-    };
     for (const auto& entry : juce::StringArray::fromTokens (settings->getValue (settingsKey), ";", {}))
     {
         const auto actionId = entry.upToFirstOccurrenceOf ("=", false, false);
-        if (auto trigger = Trigger::fromString (entry.fromFirstOccurrenceOf ("=", false, false)); trigger && known (actionId))
+        if (auto trigger = Trigger::fromString (entry.fromFirstOccurrenceOf ("=", false, false)); trigger && StageActions::isKnown (actionId))
             bindings[actionId] = *trigger;
     }
 }

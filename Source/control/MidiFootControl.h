@@ -1,4 +1,5 @@
 #pragma once
+#include "StageActions.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
@@ -6,22 +7,15 @@
 
 /** Foot switches and other MIDI controllers acting as the performance keys.
 
-    Each performance action of the key map (and the tempo and pitch steps) can be bound
-    to a note, a control change or a program change on a given channel. A message
-    from the MIDI thread is posted to the message thread and there becomes the key
-    press of its action, handed to the same handler the keys reach, so a pedal does
-    exactly what its key does (nothing while the sections grid is shown, for example).
+    Each stage action (StageActions) can be bound to a note, a control change or a
+    program change on a given channel. A message from the MIDI thread is posted to the
+    message thread and there runs its action, so a pedal does exactly what its key does.
     Bindings live in the settings. Message thread only, except the MIDI callback. */
 class MidiFootControl : public juce::MidiInputCallback
 {
 public:
     /** What the pedals act on; the main component provides them. */
-    struct Handlers
-    {
-        std::function<bool (const juce::KeyPress&)> keyPressed;   ///< the main component's key handler
-        std::function<void (int direction)> stepTempo;            ///< the TEMPO arrows: -1 slower, +1 faster
-        std::function<void (int direction)> stepPitch;            ///< the PITCH arrows: -1 lower, +1 higher
-    };
+    using Handlers = StageActions::Handlers;
 
     /** A MIDI message that presses a pedal. */
     struct Trigger
@@ -38,16 +32,6 @@ public:
         /** What the table shows: "Note C3 (ch 1)" and the like. */
         juce::String describe() const;
     };
-
-    struct Action
-    {
-        juce::String id, name;
-    };
-
-    /** Every bindable action in the order the table lists them. */
-    static const std::vector<Action>& actions();
-    /** The key whose press an action is; none for the tempo and pitch steps. */
-    static std::optional<juce::KeyPress> keyFor (const juce::String& actionId);
 
     MidiFootControl (Handlers handlers, juce::PropertiesFile* settings);
     /** Remove it from the device manager's MIDI callbacks first. */
@@ -74,7 +58,6 @@ private:
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     /** The trigger a message presses, if it is a press (note on, program change, controller crossing 64 upwards). */
     std::optional<Trigger> pressOf (const juce::MidiMessage& message);
-    void run (const juce::String& actionId);
     void load();
     void save();
     void changed();

@@ -1,6 +1,12 @@
 #include "AudioMidiSettingsComponent.h"
 
-AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, MidiFootControl* pedals, int maxOutputChannels)
+namespace
+{
+    constexpr int remoteColumnWidth = RemoteSettingsComponent::preferredWidth + 12;
+}
+
+AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, MidiFootControl* pedals, int maxOutputChannels,
+                                                        StageRemote* remote)
     : settings (s),
       outputLevels (s),
       selector (s.getDeviceManager(), 0, 0, 2, juce::jmax (2, maxOutputChannels), true, false, true, false)
@@ -23,8 +29,14 @@ AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, 
         addAndMakeVisible (pedalsLabel);
         addAndMakeVisible (*bindings);
     }
+    if (remote != nullptr)
+    {
+        remoteSection = std::make_unique<RemoteSettingsComponent> (*remote);
+        addAndMakeVisible (*remoteSection);
+    }
     settings.getDeviceManager().addChangeListener (this);
-    setSize (520, pedals != nullptr ? 780 : 480);
+    // The remote's section is a column on the right: the rest keeps its place and the window its height.
+    setSize (520 + (remote != nullptr ? remoteColumnWidth : 0), pedals != nullptr ? 780 : 480);
 }
 
 AudioMidiSettingsComponent::~AudioMidiSettingsComponent()
@@ -56,7 +68,8 @@ void AudioMidiSettingsComponent::showDropouts()
     dropoutsLabel.setText (dropoutsText (dropouts), juce::dontSendNotification);
 }
 
-void AudioMidiSettingsComponent::show (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels)
+void AudioMidiSettingsComponent::show (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels,
+                                       StageRemote* remote)
 {
     for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
         if (auto* w = juce::TopLevelWindow::getTopLevelWindow (i); w != nullptr && w->getName() == windowTitle)
@@ -66,7 +79,7 @@ void AudioMidiSettingsComponent::show (AudioDeviceSettings& settings, MidiFootCo
         }
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = windowTitle;
-    options.content.setOwned (new AudioMidiSettingsComponent (settings, pedals, maxOutputChannels));
+    options.content.setOwned (new AudioMidiSettingsComponent (settings, pedals, maxOutputChannels, remote));
     options.resizable = true;
     options.useNativeTitleBar = true;
     options.escapeKeyTriggersCloseButton = true;
@@ -81,6 +94,11 @@ void AudioMidiSettingsComponent::paint (juce::Graphics& g)
 void AudioMidiSettingsComponent::resized()
 {
     auto area = getLocalBounds().reduced (8);
+    if (remoteSection != nullptr)
+    {
+        auto column = area.removeFromRight (remoteColumnWidth).withTrimmedLeft (remoteColumnWidth - RemoteSettingsComponent::preferredWidth);
+        remoteSection->setBounds (column.removeFromTop (RemoteSettingsComponent::preferredHeight));
+    }
     if (bindings != nullptr)
     {
         bindings->setBounds (area.removeFromBottom (260));

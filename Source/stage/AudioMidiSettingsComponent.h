@@ -2,22 +2,26 @@
 #include "AudioDeviceSettings.h"
 #include "OutputLevelsComponent.h"
 #include "control/MidiBindingsComponent.h"
+#include "remote/RemoteSettingsComponent.h"
 #include <juce_audio_utils/juce_audio_utils.h>
 
 /** The "Audio and MIDI Settings" window's content: the device selector (device type,
     output device, sample rate, buffer size, output channels, MIDI inputs), "Connect to
-    the system outputs", the levels of the output pairs, the dropouts since start and, when
-    pedals are given, the table of pedal bindings. Every change of the device is stored
-    at once. Message thread only. */
+    the system outputs", the levels of the output pairs, the dropouts since start, when
+    pedals are given the table of pedal bindings, and when the remote is given its "Remote"
+    section. Every change is stored at once. Message thread only. */
 class AudioMidiSettingsComponent : public juce::Component, private juce::ChangeListener, private juce::Timer
 {
 public:
-    /** pedals may be nullptr (no bindings table). maxOutputChannels: what the output opens at most. */
-    AudioMidiSettingsComponent (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels = 32);
+    /** pedals and remote may be nullptr (no bindings table, no "Remote" section).
+        maxOutputChannels: what the output opens at most. */
+    AudioMidiSettingsComponent (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels = 32,
+                                StageRemote* remote = nullptr);
     ~AudioMidiSettingsComponent() override;
 
     /** Opens the window (one at a time; a second call brings the open one to the front). */
-    static void show (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels = 32);
+    static void show (AudioDeviceSettings& settings, MidiFootControl* pedals, int maxOutputChannels = 32,
+                      StageRemote* remote = nullptr);
 
     static constexpr const char* windowTitle = "Audio and MIDI Settings";
 
@@ -28,6 +32,7 @@ public:
     /** "N dropouts since start" ("1 dropout since start"). */
     static juce::String dropoutsText (int dropouts);
     juce::AudioDeviceSelectorComponent& getSelector() { return selector; }
+    RemoteSettingsComponent* getRemoteSection() { return remoteSection.get(); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -46,6 +51,7 @@ private:
     juce::Label dropoutsLabel { "dropouts", {} };
     juce::Label pedalsLabel { {}, "Foot control" };
     std::unique_ptr<MidiBindingsComponent> bindings;
+    std::unique_ptr<RemoteSettingsComponent> remoteSection;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioMidiSettingsComponent)
 };

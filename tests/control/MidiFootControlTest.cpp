@@ -55,9 +55,9 @@ TEST_F (MidiFootControlTest, EveryBoundPedalDoesWhatItsKeyDoes)
     for (const auto& s : situations)
     {
         int note = 20;
-        for (const auto& action : MidiFootControl::actions())
+        for (const auto& action : StageActions::actions())
         {
-            const auto key = MidiFootControl::keyFor (action.id);
+            const auto key = StageActions::keyFor (action.id);
             if (! key)
                 continue;
             SCOPED_TRACE (action.id + " playing " + juce::String ((int) s.playing) + " grid " + juce::String ((int) s.gridVisible));

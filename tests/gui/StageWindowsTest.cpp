@@ -102,7 +102,7 @@ TEST_F (StageWindows, SettingsWindowKeepsTheSystemWiringChoiceAndShowsTheDropout
 TEST_F (StageWindows, BindingsTableLearnsAndClears)
 {
     MidiBindingsComponent table (pedals);
-    const auto& actions = MidiFootControl::actions();
+    const auto& actions = StageActions::actions();
     const int nextSong = (int) (std::find_if (actions.begin(), actions.end(), [] (auto& a) { return a.id == "nextSong"; }) - actions.begin());
 
     table.selectRow (nextSong);

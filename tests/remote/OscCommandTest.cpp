@@ -1,5 +1,5 @@
 #include "remote/OscCommand.h"
-#include "control/MidiFootControl.h"
+#include "control/StageActions.h"
 #include "OscTestPackets.h"
 #include <gtest/gtest.h>
 #include <limits>
@@ -103,7 +103,7 @@ TEST (OscCommand, AddressesAndArgumentsBecomeCommands)
 
 TEST (OscCommand, EveryActionIsOneThePedalsAndKeysKnow)
 {
-    const auto& known = MidiFootControl::actions();
+    const auto& known = StageActions::actions();
     for (const auto& c : addressCases())
     {
         if (c.kind != Kind::action)

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/** What a browser sends to the remote, read defensively: every message is size-limited, and
+    anything that is not exactly one of the known small forms is refused.
+
+    Messages (WebSocket text frames, or the body of POST /api/command) are one flat JSON
+    object: {"action":"playPause"}, {"song":3} (a set-list row, from 0) or {"level":0.8}
+    (the master level, 0 .. 1). A login body is {"pin":"123456"}.
+
+    Plain C++ without the framework, so the fuzz target builds on its own. */
+namespace RemoteProtocol
+{
+    constexpr std::size_t maxMessageBytes = 512;
+    constexpr std::size_t maxActionIdLength = 32;
+    constexpr int pinLength = 6;
+    constexpr std::size_t sessionTokenLength = 64;   ///< hex digits
+    constexpr const char* sessionCookieName = "qvsession";
+
+    struct Command
+    {
+        enum class Kind { action, selectSong, masterLevel };
+        Kind kind = Kind::action;
+        std::string actionId;   ///< letters and digits only
+        int songIndex = -1;
+        double level = 0.0;
+
+        bool operator== (const Command& o) const
+        {
+            return kind == o.kind && actionId == o.actionId && songIndex == o.songIndex && level == o.level;
+        }
+    };
+
+    std::optional<Command> parseCommand (std::string_view message);
+
+    /** The six digits of a login body; nothing for anything else. */
+    std::optional<std::string> parsePin (std::string_view body);
+
+    /** The session token of a Cookie header (lower-case hex of the fixed length); empty when absent. */
+    std::string sessionFromCookies (std::string_view cookieHeader);
+
+    /** A browser's Origin must name the host it asked (the Host header): a page of another site
+        must not drive the player. No Origin (a non-browser client) is allowed. */
+    bool isSameOrigin (std::string_view origin, std::string_view host);
+}

@@ -1,0 +1,86 @@
+"""The band's remote in a real browser (Debian's headless Chromium through Selenium), against the
+running player: called by remote_page.sh, which starts the player with the remote on.
+
+Each click is sent once; what follows is waited for, never retried. The PIN comes in
+QV_REMOTE_PIN and is never printed."""
+import argparse
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from remote_browser import (browser, click_action, fail, give_pin, log_text as player_log, open_pages, state,
+                            text, visible, wait_until)
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--url", required=True)
+parser.add_argument("--logs", required=True, help="the player's log folder")
+parser.add_argument("--pages", type=int, default=20)
+parser.add_argument("--shots", default="", help="folder for the page's pictures (docs)")
+args = parser.parse_args()
+pin = os.environ["QV_REMOTE_PIN"]
+
+
+def log_text():
+    return player_log(args.logs)
+
+
+driver = browser(412, 915)   # a phone, upright
+try:
+    # --- the PIN: a wrong one is refused, the right one opens the remote -------------------------
+    driver.get(args.url)
+    wait_until(15, lambda: visible(driver, "login"), "the page did not ask for the PIN")
+    give_pin(driver, "111111" if pin != "111111" else "222222")
+    wait_until(10, lambda: text(driver, "login-message") == "Wrong PIN.", "a wrong PIN was not refused on the page")
+    if visible(driver, "remote"):
+        fail("the remote's controls showed after a wrong PIN")
+    wait_until(10, lambda: "remote: wrong PIN refused" in log_text(), "the player did not log the refused PIN")
+
+    give_pin(driver, pin)
+    wait_until(10, lambda: visible(driver, "remote"), "the right PIN did not open the remote")
+    wait_until(10, lambda: (state(driver) or {}).get("title"), "the page got no song from the player")
+    if "qvsession" in driver.execute_script("return document.cookie"):
+        fail("the session cookie is readable by the page's scripts")
+    first = state(driver)
+    if len(first["sections"]) < 2 or first["playing"]:
+        fail(f"expected a stopped song with sections, got {first}")
+
+    # --- play: the player plays, the page follows it into the next section -----------------------
+    played_before = log_text().count("startUsingSegMovie state 4")
+    click_action(driver, "playPause")
+    wait_until(15, lambda: log_text().count("startUsingSegMovie state 4") > played_before,
+               "the play button on the page did not start the player")
+    wait_until(5, lambda: state(driver)["playing"], "the page does not show the song playing")
+    current = wait_until(10, lambda: state(driver)["currentSection"] + 1 or None, "no current section") - 1
+    next_name = first["sections"][current + 1]["name"]
+    crossing = first["sections"][current]["stop"] - state(driver)["position"]
+    wait_until(crossing + 10, lambda: text(driver, "section-name") == next_name,
+               f"the page did not show the next section \"{next_name}\" as the song crossed it")
+
+    # Loop mode keeps the song playing through the rest.
+    click_action(driver, "loopMode")
+    wait_until(5, lambda: state(driver)["loopMode"], "the page's loop button did not turn loop mode on")
+
+    if args.shots:
+        driver.save_screenshot(os.path.join(args.shots, "remote-page.png"))
+        driver.execute_script("window.qvRemote.setStageMode(true)")
+        wait_until(5, lambda: visible(driver, "stage"), "the stage display did not open")
+        driver.save_screenshot(os.path.join(args.shots, "remote-stage-display.png"))
+        driver.execute_script("window.qvRemote.setStageMode(false)")
+
+    # --- twenty pages open while the song plays: the audio path keeps up -------------------------
+    open_pages(driver, args.url, args.pages)
+    wait_until(10, lambda: f"remote: page opened, {args.pages} open" in log_text(),
+               f"the player does not report {args.pages} open pages")
+
+    heartbeat = re.compile(r"^audio underruns = (\d+)", re.M)
+    beats = len(heartbeat.findall(log_text()))
+    wait_until(40, lambda: len(heartbeat.findall(log_text())) > beats, "no underrun report came while the pages were open")
+    underruns = int(heartbeat.findall(log_text())[-1])
+    if underruns != 0:
+        fail(f"the audio path reports {underruns} underruns with {args.pages} pages open")
+    if not state(driver)["playing"]:
+        fail("the song was not playing while the pages were open")
+    print(f"remote page: PIN checks, play, section crossing and {args.pages} pages without underrun")
+finally:
+    driver.quit()
