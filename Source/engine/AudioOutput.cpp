@@ -120,12 +120,23 @@ void AudioOutput::setConnectToSystemOutputs (bool connect)
 void AudioOutput::openWithClock (double sampleRate)
 {
     close();
+    releaseDeviceThatEnded();
     prepareForDevice (sampleRate, sampleRate);
     clock = std::make_unique<Clock> (*this, sampleRate);
     juce::Thread::RealtimeOptions options;
     options.priority = 8;
     if (! clock->startRealtimeThread (options))   // needs privileges that a user may not have
         clock->startThread (juce::Thread::Priority::highest);
+}
+
+void AudioOutput::releaseDeviceThatEnded()
+{
+    // A JACK device whose server went away has been closed by its own shutdown handler; left in
+    // place, the framework would later ask the dead client about its ports, which libjack refuses
+    // by aborting. Once it is closed, nothing calls into it any more and it can go.
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device != nullptr && device->getTypeName() == "JACK" && ! device->isOpen())
+        deviceManager.closeAudioDevice();
 }
 
 void AudioOutput::close()

@@ -90,6 +90,7 @@ private:
     void renderMapped (float* const* outputs, int numOutputs, int numSamples) noexcept;
     void startCountingXruns (juce::AudioIODevice& device);
 
+    void releaseDeviceThatEnded();
     void renderInto (float* const* channels, int numChannels, int numSamples) noexcept;
     void renderResampled (float* const* outputs, int numOutputs, int numSamples) noexcept;
     void switchAtEndOfMaterial (MoviePlayer* player, float* const* channels, int numChannels, int numSamples) noexcept;
