@@ -102,3 +102,64 @@ TEST_F (JackOutput, ABlockTheServerWaitedForIsCountedAsAnXrunApartFromUnderruns)
     EXPECT_TRUE (pumpUntil ([&] { return output.getDeviceXruns() > before; }, 5000));
     EXPECT_EQ (output.getUnderruns(), 0) << "the player kept up: the stall was the device's";
 }
+
+TEST_F (JackOutput, ASegueJoinsTheTwoSongsOnTheServerWithoutAGapOrARepeat)
+{
+    // One unbroken sine cut in two songs: played back to back it is the same sine, so a gap, a
+    // repeated block or a click at the join shows as a quiet run or a step the sine never makes.
+    const double hz = 440.0;
+    const float level = 0.25f;
+    const int lengthA = (int) songRate, lengthB = (int) (1.5 * songRate);
+    const auto whole = SyntheticSong::sine (2, lengthA + lengthB, songRate, hz, level);
+    auto playerOf = [&whole] (int from, int n)
+    {
+        juce::AudioBuffer<float> part (2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            part.copyFrom (ch, 0, whole, ch, from, n);
+        std::vector<MemoryMediaSource::Track> tracks;
+        tracks.push_back ({ "sine", std::move (part) });
+        auto song = std::make_shared<MemoryMediaSource> (songRate, std::move (tracks));
+        auto p = std::make_unique<MoviePlayer> (song, MoviePlayer::Mode::realTime);
+        p->setEditList (EditList().withInsert (0, n, 0));
+        p->start();
+        return p;
+    };
+
+    openOnJack();
+    const auto ports = JackPorts::outputPorts();
+    ASSERT_GE (ports.size(), 2);
+
+    // A server xrun drops a cycle of the recording itself, whatever the player does: such a take
+    // proves nothing either way, and the join is played again from the start.
+    juce::AudioBuffer<float> heard;
+    bool cleanTake = false;
+    for (int take = 0; take < 4 && ! cleanTake; ++take)
+    {
+        player = playerOf (0, lengthA);
+        auto next = playerOf (lengthA, lengthB);
+        output.setPlayer (player.get());
+        output.setNextPlayer (next.get(), player->getDuration());
+        const juce::ScopeGuard notRenderedOnceGone { [this] { output.setNextPlayer (nullptr, -1); output.setPlayer (nullptr); } };
+        const int xrunsBefore = output.getDeviceXruns();
+        heard = record ({ ports[0] }, 1.8, *player);   // from 0.1 s into the first song to well into the second
+        EXPECT_TRUE (output.takeSegueDone()) << "the second song took over";
+        cleanTake = output.getDeviceXruns() == xrunsBefore;
+    }
+    if (! cleanTake)
+        GTEST_SKIP() << "every take of the join had a server xrun: this machine is too busy to judge it";
+
+    const double steepestStep = level * 2.0 * juce::MathConstants<double>::pi * hz / 48000.0;
+    int quietRun = 0, longestQuietRun = 0;
+    float largestStep = 0;
+    for (int i = 1; i < heard.getNumSamples(); ++i)
+    {
+        const float v = heard.getSample (0, i);
+        quietRun = std::abs (v) < 0.02f ? quietRun + 1 : 0;
+        longestQuietRun = juce::jmax (longestQuietRun, quietRun);
+        largestStep = juce::jmax (largestStep, std::abs (v - heard.getSample (0, i - 1)));
+    }
+    EXPECT_LT (longestQuietRun, 12) << "a gap: the sine passes zero in a few samples";
+    EXPECT_LT (largestStep, 1.5 * steepestStep) << "a click or a repeat at the join";
+    EXPECT_NEAR (toneLevel (heard, 0, hz, 48000.0), level, 0.02) << "the tone all through";
+    EXPECT_EQ (output.getUnderruns(), 0);
+}
