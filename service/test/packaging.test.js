@@ -54,8 +54,26 @@ describe('Debian package', () => {
     assert.match(wrapper, /runuser -u quorvane-service/);
   });
 
-  test('the packaged command works from its own modules and reads the settings file', async () => {
+  test('the packaged SQLite module is built for the Node.js the package depends on', () => {
     assert.ok(deb, 'the package was built');
+    const tree = tempDir('qv-deb-abi-');
+    execFileSync('dpkg-deb', ['-x', deb, tree]);
+    const module = path.join(tree, 'usr/lib/quorvane-service/node_modules/better-sqlite3/build/Release/better_sqlite3.node');
+    const symbols = execFileSync('nm', ['-D', '--defined-only', module], { encoding: 'utf8', maxBuffer: 1 << 24 });
+    const abi = (symbols.match(/node_register_module_v(\d+)/) || [])[1];
+    // Debian 12's Node.js 18 loads modules of ABI 108 only: anything else fails at the first start.
+    const depends = execFileSync('dpkg-deb', ['-f', deb, 'Depends'], { encoding: 'utf8' });
+    assert.match(depends, /nodejs \(>= 18\), nodejs \(<< 19\)/);
+    assert.equal(abi, '108');
+  });
+
+  test('the packaged command works from its own modules and reads the settings file', async (t) => {
+    assert.ok(deb, 'the package was built');
+    if (process.versions.modules !== '108') {
+      // Its SQLite module is Node.js 18's; tests/package/install_test.sh runs it there, in a Debian 12 root.
+      t.skip(`this Node.js (${process.version}) cannot load the package's Node.js 18 module`);
+      return;
+    }
     const tree = tempDir('qv-deb-run-');
     execFileSync('dpkg-deb', ['-x', deb, tree]);
     const data = tempDir();
