@@ -175,14 +175,14 @@ TEST_F (ModelTest, RowMenusHoldTheirItems)
 {
     SongListModel setListModel { setList };
     EXPECT_EQ (library.rowMenu().getNumItems(), 1);
-    EXPECT_EQ (setListModel.rowMenu().getNumItems(), 3);
+    EXPECT_EQ (setListModel.rowMenu().getNumItems(), 4);
 
     const auto menu = setListModel.rowMenu();
     juce::PopupMenu::MenuItemIterator it (menu);
     juce::StringArray texts;
     while (it.next())
         texts.add (it.getItem().text);
-    EXPECT_EQ (texts, juce::StringArray ({ "Delete Song Files", "Remove From Playlist", "Convert Song to WAV" }));
+    EXPECT_EQ (texts, juce::StringArray ({ "Delete Song Files", "Remove From Playlist", "Convert Song to WAV", "Segue Into Next Song" }));
 }
 
 TEST (SongStatusColumnLook, LabelsAndFacesFollowTheStatus)

@@ -43,7 +43,7 @@ TEST_F (TableTest, TablesHaveTheirColumnsAndColours)
         return names;
     };
     EXPECT_EQ (headers (libraryTable), juce::StringArray ({ "Title", "Artist", "Genre", "Decade", "Key", "Time", "Status" }));
-    EXPECT_EQ (headers (setListTable), juce::StringArray ({ "Title", "Artist", "Key", "Time", "" }));
+    EXPECT_EQ (headers (setListTable), juce::StringArray ({ "Title", "Artist", "Key", "Time", "", "" }));   // status, segue mark
     EXPECT_EQ (libraryTable.findColour (juce::ListBox::backgroundColourId), gCol (58));
     EXPECT_EQ (setListTable.findColour (juce::ListBox::backgroundColourId), gCol (59));
 }
