@@ -28,20 +28,6 @@ namespace
             ASSERT_FALSE (output.isUsingClock());
         }
 
-        static juce::StringArray systemConnectionsOf (const juce::String& port)
-        {
-            juce::StringArray found;
-            auto* client = jack_client_open ("qv probe", JackNoStartServer, nullptr);
-            if (const char** c = jack_port_get_all_connections (client, jack_port_by_name (client, port.toRawUTF8())))
-            {
-                for (auto** p = c; *p != nullptr; ++p)
-                    found.add (*p);
-                jack_free (c);
-            }
-            jack_client_close (client);
-            return found;
-        }
-
         DummyJackServer server;
         std::unique_ptr<MoviePlayer> player;
         std::atomic<bool> stallOnce { false };
@@ -57,7 +43,7 @@ TEST_F (JackOutput, EveryOutputOfTheServerIsAPortNamedByNumberAndWiredToItsPlayb
     for (int i = 0; i < ports.size(); ++i)
     {
         EXPECT_EQ (ports[i], "Quorvane:out " + juce::String (i + 1));
-        EXPECT_EQ (systemConnectionsOf (ports[i]), juce::StringArray ("system:playback_" + juce::String (i + 1)));
+        EXPECT_EQ (connectionsOf (ports[i]), juce::StringArray ("system:playback_" + juce::String (i + 1)));
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/WaitFor.h"
 #include "engine/AudioOutput.h"
 #include "engine/OfflineRender.h"
 #include "support/SyntheticSong.h"
@@ -26,18 +27,6 @@ namespace
         std::atomic<int> written { 0 };
     };
 
-    template <typename Condition>
-    bool waitFor (Condition condition, int timeoutMs)
-    {
-        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > until)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
 }
 
 TEST (RealTimePlayback, AppendingWhilePlayingOnTheClockMatchesOfflineRendering)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/WaitFor.h"
 #include "engine/AudioOutput.h"
 #include "engine/OfflineRender.h"
 #include "engine/SongPreload.h"
@@ -89,18 +90,6 @@ namespace
         return s;
     }
 
-    template <typename Condition>
-    bool waitFor (Condition condition, int timeoutMs)
-    {
-        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > until)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
 }
 
 TEST (Segue, TheNextSongStartsOnTheVerySampleWhereTheFirstEnds)

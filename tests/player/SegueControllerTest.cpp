@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/WaitFor.h"
 #include "engine/AudioOutput.h"
 #include "player/SegueController.h"
 #include "support/PlayerFixture.h"
@@ -6,19 +7,6 @@
 
 namespace
 {
-    template <typename Condition>
-    bool waitFor (Condition condition, int timeoutMs)
-    {
-        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > until)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
-
     struct SegueControllerTest : PlayerFixture, SegueController::Host
     {
         enum class NextOpens { now, fails, never };

@@ -76,20 +76,6 @@ namespace
 
         static juce::String logText() { return PlayerLog::get()->getLogFile().loadFileAsString(); }
 
-        static juce::StringArray portsConnectedTo (const juce::String& port)
-        {
-            juce::StringArray found;
-            auto* client = jack_client_open ("qv probe", JackNoStartServer, nullptr);
-            if (const char** c = jack_port_get_all_connections (client, jack_port_by_name (client, port.toRawUTF8())))
-            {
-                for (auto** p = c; *p != nullptr; ++p)
-                    found.add (*p);
-                jack_free (c);
-            }
-            jack_client_close (client);
-            return found;
-        }
-
         TestHome home;
         juce::File file = home.path().getChildFile ("devices.settings");
         DummyJackServer server;
@@ -120,7 +106,7 @@ TEST_F (JackDeviceSettings, ARigWiredByHandGetsNoSystemConnectionsAndHearsThePor
     const auto ports = JackPorts::outputPorts();
     ASSERT_EQ (ports.size(), 16);
     for (auto& port : ports)
-        EXPECT_TRUE (portsConnectedTo (port).isEmpty()) << port;
+        EXPECT_TRUE (connectionsOf (port).isEmpty()) << port;
 
     // Only the in-ear pair is wired: it must still carry the Monitor, not what is first in line.
     const auto heard = record ({ ports[2], ports[3] }, 0.5, *player);

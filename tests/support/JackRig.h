@@ -5,6 +5,7 @@
 #include "engine/AudioOutput.h"
 #include "engine/MoviePlayer.h"
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 
 /** A song of one tone per stem, each routed to its own set of output pairs, played by the player through
     an AudioOutput on a dummy JACK server of the test's own, and what the tones sound like on
@@ -77,6 +78,21 @@ namespace JackRig
                 heard.add ("faint " + juce::String (tone.hz));
         }
         return heard.joinIntoString (" ");
+    }
+
+    /** The ports a port is wired to, as the server lists them (a short-lived client of its own). */
+    inline juce::StringArray connectionsOf (const juce::String& port)
+    {
+        juce::StringArray found;
+        auto* client = jack_client_open ("qv probe", JackNoStartServer, nullptr);
+        if (const char** c = jack_port_get_all_connections (client, jack_port_by_name (client, port.toRawUTF8())))
+        {
+            for (auto** p = c; *p != nullptr; ++p)
+                found.add (*p);
+            jack_free (c);
+        }
+        jack_client_close (client);
+        return found;
     }
 
     /** The JACK device as the settings store it: the server's system ports as the output. */
