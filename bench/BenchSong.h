@@ -1,6 +1,7 @@
 #pragma once
 // The synthetic 14-stem, 240-second, 44.1 kHz stereo song the benchmarks share,
 // and the timing and reporting helpers they use against reference programs.
+#include "engine/OutputPairs.h"
 #include "engine/SongCodec.h"
 #include <juce_core/juce_core.h>
 #include <benchmark/benchmark.h>
@@ -61,4 +62,18 @@ namespace BenchSong
 
     /** Prints a figure with its target (a maximum). */
     void reportFigure (benchmark::State& state, const char* what, const char* unit, double value, double target);
+
+    /** Where each of the 14 stems goes with a given number of output pairs in use: click and cues
+        (12-14) to the in-ears, drums (9-11) to their own desk channels, the band on Main and, from
+        two pairs on, in the in-ears too. */
+    inline OutputPairs stageRouting (int stem, int pairs)
+    {
+        if (pairs == 1)
+            return OutputPairs::main();
+        if (stem >= 12)
+            return OutputPairs::monitor();
+        if (pairs >= 4 && stem >= 9)
+            return OutputPairs::single (3).with (4, true);
+        return OutputPairs::both();
+    }
 }

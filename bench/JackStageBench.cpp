@@ -54,6 +54,7 @@ namespace
 
 static void BM_JackStageFourteenStems (benchmark::State& state)
 {
+    const int pairs = (int) state.range (0);
     juce::ScopedJuceInitialiser_GUI juce;
     juce::String error;
     auto media = openSongMedia (aacSong(), error);
@@ -70,6 +71,8 @@ static void BM_JackStageFourteenStems (benchmark::State& state)
         const auto songLength = media->getLengthInSamples();
         EditList edits = EditList().withInsert (0, songLength, 0);
         player.setEditList (edits);
+        for (int t = 1; t <= numStems; ++t)
+            player.setTrackOutputs (t, stageRouting (t, pairs));
         player.setRate (1.25);
         player.setPitch (200);
         player.start();
@@ -105,10 +108,11 @@ static void BM_JackStageFourteenStems (benchmark::State& state)
         output.close();
 
         state.SetIterationTime (wall);
-        std::printf ("JACK dummy 48 kHz/128 frames, 14 stems on Main, tempo 1.25, +200 cents, %.0f s:\n", wall);
-        reportFigure (state, "jack_server_xruns", "", xruns, 0);
-        reportFigure (state, "jack_underruns", "", underruns, 0);
-        reportFigure (state, "jack_core_share_while_playing", "of one core", cpu / wall, 0.35);
+        std::printf ("JACK dummy 48 kHz/128 frames, 14 stems to %d output pair(s), tempo 1.25, +200 cents, %.0f s:\n", pairs, wall);
+        const auto name = "jack_" + juce::String (pairs) + (pairs == 1 ? "_pair" : "_pairs");
+        reportFigure (state, (name + "_server_xruns").toRawUTF8(), "", xruns, 0);
+        reportFigure (state, (name + "_underruns").toRawUTF8(), "", underruns, 0);
+        reportFigure (state, (name + "_core_share_while_playing").toRawUTF8(), "of one core", cpu / wall, 0.35);
     }
 }
-BENCHMARK (BM_JackStageFourteenStems)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_JackStageFourteenStems)->Arg (4)->Arg (1)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);

@@ -68,20 +68,6 @@ static void BM_QzmRenderVsFfmpegWholeProcess (benchmark::State& state)
 }
 BENCHMARK (BM_QzmRenderVsFfmpegWholeProcess)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 
-/** Where each of the 14 stems goes with a given number of output pairs in use: click and cues
-    (12-14) to the in-ears, drums (9-11) to their own desk channels, the band on Main and, from
-    two pairs on, in the in-ears too. */
-static OutputPairs stageRouting (int stem, int pairs)
-{
-    if (pairs == 1)
-        return OutputPairs::main();
-    if (stem >= 12)
-        return OutputPairs::monitor();
-    if (pairs >= 4 && stem >= 9)
-        return OutputPairs::single (3).with (4, true);
-    return OutputPairs::both();
-}
-
 /** A minute of 14 stems at tempo 1.25 and +200 cents on the clock (every pair rendered, as the
     largest device takes them) beside a core kept busy, as a laptop on stage is. */
 static void BM_OutputPairsAtTempoRealTimeMinute (benchmark::State& state)
