@@ -14,8 +14,8 @@ source "$(dirname "$0")/lib/session.sh"
 settings_title="Audio and MIDI Settings"
 gear_button="27 697" export_button="343 681" rate_up="1132 116"
 # In the settings window (its own pixels).
-monitor_value="480 447" stop_row="100 543" learn_button="391 730" pedal_cell_of_stop="230 534 190 18"
-monitor_row="8 436 512 22"
+monitor_value="480 398" stop_row="100 603" learn_button="391 790" pedal_cell_of_stop="230 594 190 18"
+monitor_row="8 387 512 22"
 # In the export dialog: the format box and the two items of its menu.
 format_box="177 116" flac_item="177 170" wav_item="177 146"
 # The menu is a window of its own with no name; the dialog and the main window are named.
