@@ -1,17 +1,10 @@
 #include <gtest/gtest.h>
+#include "base/SettingsStore.h"
 #include "remote/RemoteSettingsComponent.h"
 #include "../support/TestHome.h"
 
 namespace
 {
-    juce::PropertiesFile::Options settingsOptions()
-    {
-        juce::PropertiesFile::Options o;
-        o.applicationName = "remote";
-        o.filenameSuffix = "settings";
-        return o;
-    }
-
     int freeTcpPort()
     {
         juce::StreamingSocket probe;
@@ -22,7 +15,7 @@ namespace
     struct RemoteSettingsWindow : ::testing::Test
     {
         TestHome home;
-        juce::PropertiesFile settings { home.path().getChildFile ("remote.settings"), settingsOptions() };
+        juce::PropertiesFile settings { home.path().getChildFile ("remote.settings"), SettingsStore::options() };
         StageRemote remote { &settings, { {}, {}, {}, [] { return StageState(); } } };
         RemoteSettingsComponent section { remote };
     };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "base/SettingsStore.h"
 #include "../ui/FakeAudioDevice.h"
 #include "base/PlayerLog.h"
 #include "control/MidiBindingsComponent.h"
@@ -10,14 +11,6 @@
 
 namespace
 {
-    juce::PropertiesFile::Options settingsOptions()
-    {
-        juce::PropertiesFile::Options o;
-        o.applicationName = "stage";
-        o.filenameSuffix = "settings";
-        return o;
-    }
-
     /** Runs the message loop until the condition holds; the limit is for a machine busy with other tests. */
     bool pumpUntil (const std::function<bool()>& condition)
     {
@@ -36,7 +29,7 @@ namespace
         }
 
         TestHome home;
-        juce::PropertiesFile settings { home.path().getChildFile ("stage.settings"), settingsOptions() };
+        juce::PropertiesFile settings { home.path().getChildFile ("stage.settings"), SettingsStore::options() };
         juce::AudioDeviceManager manager;
         AudioDeviceSettings devices { manager, &settings };
         juce::StringArray presses;

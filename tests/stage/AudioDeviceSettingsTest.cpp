@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "base/SettingsStore.h"
 #include "../ui/FakeAudioDevice.h"
 #include "base/PlayerLog.h"
 #include "engine/AudioOutput.h"
@@ -10,20 +11,12 @@
 
 namespace
 {
-    juce::PropertiesFile::Options settingsOptions()
-    {
-        juce::PropertiesFile::Options o;
-        o.applicationName = "devices";
-        o.filenameSuffix = "settings";
-        return o;
-    }
-
     /** One run of the program: a device manager offering some fake devices, opened on the
         default one as the output does at start, and the settings file. */
     struct ProgramRun
     {
         ProgramRun (const juce::File& settingsFile, juce::StringArray devices)
-            : settings (settingsFile, settingsOptions())
+            : settings (settingsFile, SettingsStore::options())
         {
             auto t = std::make_unique<FakeAudioDeviceType> (std::move (devices));
             type = t.get();

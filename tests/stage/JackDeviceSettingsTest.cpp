@@ -1,3 +1,4 @@
+#include "base/SettingsStore.h"
 #include "support/JackRig.h"
 #include "support/TestHome.h"
 #include "base/PlayerLog.h"
@@ -7,18 +8,10 @@ using namespace JackRig;
 
 namespace
 {
-    juce::PropertiesFile::Options settingsOptions()
-    {
-        juce::PropertiesFile::Options o;
-        o.applicationName = "devices";
-        o.filenameSuffix = "settings";
-        return o;
-    }
-
     /** The output and its settings wired as the program wires them. */
     struct Program
     {
-        explicit Program (const juce::File& file) : settings (file, settingsOptions()), devices (output.getDeviceManager(), &settings)
+        explicit Program (const juce::File& file) : settings (file, SettingsStore::options()), devices (output.getDeviceManager(), &settings)
         {
             output.setConnectToSystemOutputs (devices.getConnectToSystemOutputs());
             devices.onConnectToSystemOutputsChanged = [this] (bool connect) { output.setConnectToSystemOutputs (connect); };
