@@ -35,12 +35,7 @@ log_has '\*\*\* offline entitlement: level 2' || fail "the entitlement was not u
 
 # The subscriber's song plays from the set list.
 sleep 2
-click_design $set_list_row_1
-wait_until 20 log_has '\*\*\* selectRow 1' || fail "clicking the second row did not select it"
-wait_until 20 log_has "get_songmix $groove_id" || fail "the subscriber's song was not loaded offline"
-sleep 1
-key space
-wait_until 20 log_has 'startUsingSegMovie state 4' || fail "the subscriber's song did not play offline"
+play_groove_from_set_list "the subscriber's song offline"
 dialog_shown "$login_title" && fail "playing asked for a login"
 
 quit_app

@@ -73,12 +73,7 @@ setting 'playlist\[1\]' | grep -q "song_$groove_id.js" || fail "the set list's s
 see 10 set-list "the set list shows no second row" text_over 134 235 180 18 60
 
 # --- select and play it; loop its first section; jump with ">" and Space ---------------------
-click_design $set_list_row_1
-wait_until 20 log_has '\*\*\* selectRow 1' || fail "clicking the second row did not select it"
-wait_until 20 log_has "get_songmix $groove_id" || fail "the selected song was not loaded"
-sleep 1
-key space
-wait_until 20 log_has 'startUsingSegMovie state 4' || fail "Space did not start playback"
+play_groove_from_set_list "the selected song"
 key l
 # The section is appended again 2 s before its end; 2.5 s later the second pass is playing.
 wait_until 10 appended_from 0 2 || fail "loop mode did not append the section again"

@@ -435,3 +435,13 @@ confirm_import() {
     if dialog_shown "converting song"; then screenshot converting; fi
     answer_dialog "convertSongToWav done !"
 }
+
+# Selects the groove on the set list's second row and starts it with Space, once each, as a player would.
+play_groove_from_set_list() {   # what the song is, for the messages
+    click_design $set_list_row_1
+    wait_until 20 log_has '\*\*\* selectRow 1' || fail "clicking the second row did not select it"
+    wait_until 20 log_has "get_songmix $groove_id" || fail "$1 was not loaded"
+    sleep 1
+    key space
+    wait_until 20 log_has 'startUsingSegMovie state 4' || fail "$1 did not play"
+}
