@@ -1,5 +1,5 @@
 #include "AudioOutput.h"
-#include "JackPorts.h"
+#include "JackAudioDevice.h"
 #include "MoviePlayer.h"
 #include <thread>
 
@@ -37,14 +37,10 @@ private:
     juce::AudioBuffer<float> buffer;
 };
 
-AudioOutput::AudioOutput() : scratch (maxOutputs, 8192)
-{
-    deviceManager.addChangeListener (this);
-}
+AudioOutput::AudioOutput() : scratch (maxOutputs, 8192) {}
 
 AudioOutput::~AudioOutput()
 {
-    deviceManager.removeChangeListener (this);
     close();
 }
 
@@ -52,12 +48,8 @@ void AudioOutput::open (double sampleRate, int waitMs, const juce::XmlElement* c
 {
     close();
     playerRate = sampleRate;
-    if (openDevice (choice).isEmpty())
-    {
-        prepareJackPorts();   // before anything is rendered to a wire a hand-wired rig does not want
-        if (deviceStarted (waitMs))
-            return;
-    }
+    if (openDevice (choice).isEmpty() && deviceStarted (waitMs))
+        return;
     deviceManager.removeAudioCallback (this);
     deviceManager.closeAudioDevice();
     openWithClock (sampleRate);
@@ -65,10 +57,9 @@ void AudioOutput::open (double sampleRate, int waitMs, const juce::XmlElement* c
 
 juce::String AudioOutput::openDevice (const juce::XmlElement* choice)
 {
-    // The framework scans JACK once; a server started since then would not be found.
-    for (auto* type : deviceManager.getAvailableDeviceTypes())
-        if (type->getTypeName() == "JACK")
-            type->scanForDevices();
+    // The framework scans once; a JACK server started since then would not be found.
+    if (auto* jack = deviceManager.getJackType())
+        jack->scanForDevices();
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     setup.sampleRate = playerRate;
     setup.bufferSize = 512;
@@ -82,7 +73,7 @@ bool AudioOutput::deviceStarted (int waitMs)
         return false;
     callbacks = 0;
     deviceManager.addAudioCallback (this);
-    // JACK calls back only while some port is wired, and a rig wired by hand starts unwired.
+    // A client is running once the server has taken it; its first cycle may be a while off.
     if (isOnJack())
         return device->isOpen();
     // Success can be reported while no device actually runs: wait for a real callback.
@@ -98,23 +89,12 @@ bool AudioOutput::isOnJack()
     return device != nullptr && device->getTypeName() == "JACK";
 }
 
-void AudioOutput::prepareJackPorts()
-{
-    // A new JACK device is a new client, with the framework's port names and its wiring: ours
-    // replace them once (later notices must not undo what the rig has wired since).
-    if (isOnJack() && JackPorts::nameOutputs() > 0 && ! connectToSystemOutputs)
-        JackPorts::disconnectOutputs();
-}
-
 void AudioOutput::setConnectToSystemOutputs (bool connect)
 {
-    connectToSystemOutputs = connect;
-    if (! isOnJack())
-        return;
-    if (connect)
-        JackPorts::connectOutputsToSystem();
-    else
-        JackPorts::disconnectOutputs();
+    if (auto* jack = deviceManager.getJackType())
+        jack->setWireOutputsWhenOpened (connect);
+    if (auto* device = dynamic_cast<JackAudioDevice*> (deviceManager.getCurrentAudioDevice()))
+        device->setWiredToTarget (connect);
 }
 
 void AudioOutput::openWithClock (double sampleRate)
@@ -131,11 +111,10 @@ void AudioOutput::openWithClock (double sampleRate)
 
 void AudioOutput::releaseDeviceThatEnded()
 {
-    // A JACK device whose server went away has been closed by its own shutdown handler; left in
-    // place, the framework would later ask the dead client about its ports, which libjack refuses
-    // by aborting. Once it is closed, nothing calls into it any more and it can go.
-    auto* device = deviceManager.getCurrentAudioDevice();
-    if (device != nullptr && device->getTypeName() == "JACK" && ! device->isOpen())
+    // A JACK device whose server went away stays closed for good: a new one is opened when the
+    // server is back.
+    auto* device = dynamic_cast<JackAudioDevice*> (deviceManager.getCurrentAudioDevice());
+    if (device != nullptr && device->hasLostServer())
         deviceManager.closeAudioDevice();
 }
 
@@ -364,10 +343,10 @@ void AudioOutput::switchAtEndOfMaterial (MoviePlayer* player, float* const* chan
     // The rest of the block is the next song's first samples.
     if (end < numSamples)
     {
-        float* rest[8] = {};
-        for (int ch = 0; ch < juce::jmin (numChannels, 8); ++ch)
+        float* rest[maxOutputs] = {};
+        for (int ch = 0; ch < juce::jmin (numChannels, maxOutputs); ++ch)
             rest[ch] = channels[ch] + end;
-        next->render (rest, juce::jmin (numChannels, 8), numSamples - end);
+        next->render (rest, juce::jmin (numChannels, maxOutputs), numSamples - end);
     }
     replacedBySegue = player;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <juce_audio_devices/juce_audio_devices.h>
+#include "StageDeviceManager.h"
 #include <array>
 #include <atomic>
 
@@ -8,7 +8,7 @@ class MoviePlayer;
 /** Sends the player's render path to the default audio device, or, where no device
     runs, drives the same path from a real-time clock so that everything else
     behaves as with a sound card. */
-class AudioOutput : private juce::AudioIODeviceCallback, private juce::ChangeListener
+class AudioOutput : private juce::AudioIODeviceCallback
 {
 public:
     /** Outputs opened on a device that has them: sixteen pairs. */
@@ -81,11 +81,9 @@ private:
                                            int numSamples, const juce::AudioIODeviceCallbackContext&) override;
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
     void audioDeviceStopped() override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { prepareJackPorts(); }
 
     juce::String openDevice (const juce::XmlElement* choice);
     bool deviceStarted (int waitMs);
-    void prepareJackPorts();
     void mapOutputs (juce::AudioIODevice& device);
     void renderMapped (float* const* outputs, int numOutputs, int numSamples) noexcept;
     void startCountingXruns (juce::AudioIODevice& device);
@@ -100,7 +98,7 @@ private:
                                int numOutputs, int outputStart, int numSamples) noexcept;
 
     class Clock;
-    juce::AudioDeviceManager deviceManager;
+    StageDeviceManager deviceManager;
     std::unique_ptr<Clock> clock;
     std::atomic<MoviePlayer*> currentPlayer { nullptr };
     std::atomic<MoviePlayer*> nextPlayer { nullptr };
@@ -118,7 +116,6 @@ private:
 
     std::atomic<juce::AudioIODevice*> xrunDevice { nullptr };   // the device whose count runs
     std::atomic<int> xrunBaseline { 0 }, retiredXruns { 0 };
-    bool connectToSystemOutputs = true;   // message thread
 
     // Device-rate conversion, render thread only once the device runs.
     double playerRate = 44100.0, speedRatio = 1.0;

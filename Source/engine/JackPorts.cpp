@@ -1,28 +1,19 @@
 #include "JackPorts.h"
-#include <jack/jack.h>
 
 namespace
 {
     /** A client that lives for one look at the server's ports. */
     struct ScopedClient
     {
-        ScopedClient() : client (openQuietly()) {}
+        ScopedClient() : client (JackPorts::openClient ("Quorvane ports")) {}
         ~ScopedClient() { if (client != nullptr) jack_client_close (client); }
         jack_client_t* const client;
-
-        // Asking while no server runs is routine (the player polls for one coming back): no noise.
-        static jack_client_t* openQuietly()
-        {
-            jack_set_error_function ([] (const char*) {});
-            return jack_client_open ("Quorvane ports", JackNoStartServer, nullptr);
-        }
     };
 
-    /** Port names matching a pattern, in the server's order. */
-    juce::StringArray portsMatching (jack_client_t* client, const juce::String& pattern)
+    juce::StringArray portsMatching (jack_client_t* client, const juce::String& pattern, unsigned long flags)
     {
         juce::StringArray names;
-        if (const char** ports = jack_get_ports (client, pattern.toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput))
+        if (const char** ports = jack_get_ports (client, pattern.isEmpty() ? nullptr : pattern.toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, flags))
         {
             for (auto** p = ports; *p != nullptr; ++p)
                 names.add (juce::CharPointer_UTF8 (*p));
@@ -31,10 +22,24 @@ namespace
         return names;
     }
 
-    /** The server adds "-01" and so on to a client name already taken. */
-    juce::String ourPorts (const juce::String& portPattern)
+    juce::String escapedForPattern (const juce::String& text)
     {
-        return "^" + juce::String (JackPorts::clientName) + "(-[0-9]+)?:" + portPattern + "$";
+        juce::String escaped;
+        for (auto c : text)
+        {
+            if (juce::String ("\\^$.|?*+()[]{}").containsChar (c))
+                escaped << '\\';
+            escaped << c;
+        }
+        return escaped;
+    }
+
+    juce::String clientOf (const juce::String& port) { return port.upToFirstOccurrenceOf (":", false, false); }
+
+    bool isPlayer (const juce::String& client)
+    {
+        return client == JackPorts::clientName || client.startsWith (juce::String (JackPorts::clientName) + "-")
+            || client.startsWith (juce::String (JackPorts::clientName) + " ");
     }
 
     int outputNumber (const juce::String& fullName)
@@ -43,65 +48,40 @@ namespace
     }
 }
 
-int JackPorts::nameOutputs()
+jack_client_t* JackPorts::openClient (const char* name)
+{
+    jack_set_error_function ([] (const char*) {});
+    jack_set_info_function ([] (const char*) {});
+    return jack_client_open (name, JackNoStartServer, nullptr);
+}
+
+juce::StringArray JackPorts::inputPortsOf (jack_client_t* client, const juce::String& name)
+{
+    return portsMatching (client, "^" + escapedForPattern (name) + ":", JackPortIsInput);
+}
+
+juce::StringArray JackPorts::clientsTakingAudio()
 {
     ScopedClient session;
     if (session.client == nullptr)
-        return -1;
-    int renamed = 0;
-    for (auto& name : portsMatching (session.client, ourPorts ("out_[0-9]+")))
-        if (auto* port = jack_port_by_name (session.client, name.toRawUTF8()))
-            if (jack_port_rename (session.client, port, ("out " + juce::String (outputNumber (name))).toRawUTF8()) == 0)
-                ++renamed;
-    return renamed;
-}
-
-namespace
-{
-    juce::StringArray outputsInOrder (jack_client_t* client)
-    {
-        auto names = portsMatching (client, ourPorts ("out[ _][0-9]+"));
-        std::stable_sort (names.begin(), names.end(), [] (const juce::String& a, const juce::String& b)
-                          { return outputNumber (a) < outputNumber (b); });
-        return names;
-    }
+        return {};
+    juce::StringArray clients;
+    for (auto& port : portsMatching (session.client, {}, JackPortIsInput))
+        if (! isPlayer (clientOf (port)))
+            clients.addIfNotAlreadyThere (clientOf (port));
+    clients.move (clients.indexOf ("system"), 0);
+    return clients;
 }
 
 juce::StringArray JackPorts::outputPorts()
 {
     ScopedClient session;
-    return session.client != nullptr ? outputsInOrder (session.client) : juce::StringArray();
-}
-
-void JackPorts::connectOutputsToSystem()
-{
-    ScopedClient session;
     if (session.client == nullptr)
-        return;
-    juce::StringArray playback;
-    if (const char** ports = jack_get_ports (session.client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput))
-    {
-        for (auto** p = ports; *p != nullptr; ++p)
-            playback.add (juce::CharPointer_UTF8 (*p));
-        jack_free (ports);
-    }
-    const auto outputs = outputsInOrder (session.client);
-    for (int i = 0; i < juce::jmin (outputs.size(), playback.size()); ++i)
-        jack_connect (session.client, outputs[i].toRawUTF8(), playback[i].toRawUTF8());   // EEXIST when already wired
-}
-
-void JackPorts::disconnectOutputs()
-{
-    ScopedClient session;
-    if (session.client == nullptr)
-        return;
-    for (auto& output : outputsInOrder (session.client))
-        if (const char** wired = jack_port_get_all_connections (session.client, jack_port_by_name (session.client, output.toRawUTF8())))
-        {
-            for (auto** p = wired; *p != nullptr; ++p)
-                jack_disconnect (session.client, output.toRawUTF8(), *p);
-            jack_free (wired);
-        }
+        return {};
+    auto names = portsMatching (session.client, "^" + juce::String (clientName) + "(-[0-9]+)?:out [0-9]+$", JackPortIsOutput);
+    std::stable_sort (names.begin(), names.end(), [] (const juce::String& a, const juce::String& b)
+                      { return outputNumber (a) < outputNumber (b); });
+    return names;
 }
 
 bool JackPorts::serverRuns()

@@ -1,24 +1,25 @@
 #pragma once
 #include <juce_core/juce_core.h>
+#include <jack/jack.h>
 
-/** This program's ports on the JACK server, reached through libjack beside the framework's
-    JACK device (which keeps its client to itself). Message thread only; each call opens a
-    short-lived client of its own on the server the environment names (JACK_DEFAULT_SERVER). */
+/** Questions to the JACK server about ports and clients. Message thread only; the calls
+    without a client open a short-lived one of their own on the server the environment names
+    (JACK_DEFAULT_SERVER). */
 namespace JackPorts
 {
-    /** The client name the framework's JACK device registers (set where the build enables JACK). */
+    /** The name the player's client asks for (the server adds "-01" and so on when taken). */
     constexpr const char* clientName = "Quorvane";
 
-    /** Gives the player's output ports the names of their outputs: the framework's "out_N"
-        becomes "out N". Ports already named are left alone. Returns how many were renamed,
-        or -1 when no server answers. */
-    int nameOutputs();
+    /** A client on a running server (none is started), or nullptr. Opening one while no
+        server runs is routine (the player polls for one coming back), so libjack's complaints
+        about it are silenced. */
+    jack_client_t* openClient (const char* name);
 
-    /** Wires output N to the system's playback port N, for every output that has one. */
-    void connectOutputsToSystem();
+    /** The audio input ports of a client, in the server's order ("system:playback_1", ...). */
+    juce::StringArray inputPortsOf (jack_client_t* client, const juce::String& clientName);
 
-    /** Takes every wire off the player's output ports (a rig wired by hand wires them itself). */
-    void disconnectOutputs();
+    /** The clients other than the player that take audio in, the system's playback first. */
+    juce::StringArray clientsTakingAudio();
 
     /** The full names of the player's output ports in output order ("Quorvane:out 1", ...). */
     juce::StringArray outputPorts();

@@ -117,6 +117,36 @@ TEST (Segue, TheNextSongStartsOnTheVerySampleWhereTheFirstEnds)
     }
 }
 
+TEST (Segue, StemsOnAHighPairJoinAsOnMain)
+{
+    // The rest of the block after the join comes from the next song on every output, not only the first few.
+    auto songA = SyntheticSong::noiseSong (2, 1.3);
+    auto songB = SyntheticSong::noiseSong (3, 0.9);
+    const auto expected = backToBack (OfflineRender::render (songA, {}), OfflineRender::render (songB, {}));
+    const int joined = expected.getNumSamples(), outputs = 12, blockSize = 512;   // the join falls inside a block
+
+    AudioOutput output;
+    auto a = wholeSongPlayer (songA);
+    auto b = wholeSongPlayer (songB);
+    for (auto* player : { a.get(), b.get() })
+        for (int track = 1; track <= player->getNumTracks(); ++track)
+            player->setTrackOutputs (track, OutputPairs::single (6));
+    output.setPlayer (a.get());
+    output.setNextPlayer (b.get(), a->getDuration());
+
+    juce::AudioBuffer<float> onPair6 (2, joined), block (outputs, blockSize);
+    for (int done = 0; done < joined;)
+    {
+        const int n = juce::jmin (blockSize, joined - done);
+        output.renderDeviceBlock (block.getArrayOfWritePointers(), outputs, n);
+        for (int ch = 0; ch < 2; ++ch)
+            onPair6.copyFrom (ch, done, block, 10 + ch, 0, n);
+        done += n;
+    }
+    EXPECT_EQ (firstDifference (onPair6, expected, joined), -1);
+    output.setPlayer (nullptr);
+}
+
 TEST (Segue, AnArmedPlayerWaitsWhileTheMovieGrowsAndIsDroppedWhenDisarmed)
 {
     auto songA = SyntheticSong::noiseSong (1, 0.5);
