@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A JACK server without hardware or real-time rights, for tests and benchmarks: the dummy
-# driver at 48 kHz, 128 frames, 16 playback ports. Each server has its own name, so runs
-# side by side never share one; clients find it through JACK_DEFAULT_SERVER=NAME.
+# A JACK server without hardware, for tests and benchmarks: the dummy driver at 48 kHz,
+# 128 frames, 16 playback ports, real-time where the system allows it. Each server has its own
+# name, so runs side by side never share one; clients find it through JACK_DEFAULT_SERVER=NAME.
 #
 #   dummy_jack.sh run NAME     the server in the foreground (the caller owns the process)
 #   dummy_jack.sh start NAME   in the background; returns once it accepts clients
@@ -16,8 +16,12 @@ pid_file=$state_dir/$name.pid
 log_file=$state_dir/$name.log
 
 run_server() {
-    # -C 0: the player records nothing; -r: no real-time scheduling (CI has no rights to it).
-    exec jackd -n "$name" -r -d dummy -r 48000 -p 128 -C 0 -P 16
+    # Real-time scheduling as on a stage machine where the system allows it; elsewhere (-r) the
+    # server counts an xrun whenever any of its threads wakes late, player or not.
+    # -C 0: the player records nothing.
+    local scheduling=-r
+    chrt -f 10 true 2>/dev/null && scheduling=-R
+    exec jackd -n "$name" $scheduling -d dummy -r 48000 -p 128 -C 0 -P 16
 }
 
 case $command in
