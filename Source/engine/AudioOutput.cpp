@@ -126,9 +126,12 @@ void AudioOutput::close()
 
 void AudioOutput::audioDeviceAboutToStart (juce::AudioIODevice* device)
 {
+    ahead.stop();
     prepareForDevice (playerRate, device->getCurrentSampleRate());
     mapOutputs (*device);
     startCountingXruns (*device);
+    if (device->getCurrentBufferSizeSamples() < shortBlock)
+        ahead.start (deviceOutputs, renderAheadLead);
 }
 
 void AudioOutput::mapOutputs (juce::AudioIODevice& device)
@@ -146,15 +149,20 @@ void AudioOutput::mapOutputs (juce::AudioIODevice& device)
 
 void AudioOutput::startCountingXruns (juce::AudioIODevice& device)
 {
-    // A device restarts (JACK does when ports are wired) after a stop that kept its count so far.
-    audioDeviceStopped();
+    // A device may restart after a stop that kept its count so far.
+    retireXruns();
     xrunBaseline = device.getXRunCount();
     xrunDevice = &device;
 }
 
 void AudioOutput::audioDeviceStopped()
 {
-    // Also from JACK's own thread, when the server goes away.
+    ahead.stop();
+    retireXruns();
+}
+
+void AudioOutput::retireXruns()
+{
     if (auto* device = xrunDevice.exchange (nullptr))
         retiredXruns += device->getXRunCount() - xrunBaseline.load();
 }
@@ -189,7 +197,10 @@ void AudioOutput::renderMapped (float* const* outputs, int numOutputs, int numSa
         atOutput[outputMap[(size_t) k]] = outputs[k];
     for (int k = mapped; k < numOutputs; ++k)   // beyond the outputs we serve
         juce::FloatVectorOperations::clear (outputs[k], numSamples);
-    renderDeviceBlock (atOutput, deviceOutputs, numSamples);
+    if (ahead.isRunning())
+        ahead.read (atOutput, deviceOutputs, numSamples);
+    else
+        renderDeviceBlock (atOutput, deviceOutputs, numSamples);
 }
 
 void AudioOutput::renderDeviceBlock (float* const* outputs, int numOutputs, int numSamples) noexcept
@@ -303,7 +314,7 @@ void AudioOutput::releasePlayer (MoviePlayer* player) noexcept
 int AudioOutput::getUnderruns() const noexcept
 {
     auto* player = currentPlayer.load();
-    return retiredUnderruns + (player != nullptr ? player->getUnderruns() : 0);
+    return retiredUnderruns + (player != nullptr ? player->getUnderruns() : 0) + ahead.getUnderruns();
 }
 
 void AudioOutput::renderInto (float* const* channels, int numChannels, int numSamples) noexcept

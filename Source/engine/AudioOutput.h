@@ -1,4 +1,5 @@
 #pragma once
+#include "RenderAhead.h"
 #include "StageDeviceManager.h"
 #include <array>
 #include <atomic>
@@ -48,7 +49,8 @@ public:
     void releasePlayer (MoviePlayer* player) noexcept;
 
     /** Underruns of every player this output has rendered, the current one included, so
-        that a count survives song changes. Call from the thread that sets the players. */
+        that a count survives song changes, and blocks that were not rendered ahead in time.
+        Call from the thread that sets the players. */
     int getUnderruns() const noexcept;
 
     /** Overruns and underruns the device reported (the JACK server's xruns), summed over
@@ -87,6 +89,7 @@ private:
     void mapOutputs (juce::AudioIODevice& device);
     void renderMapped (float* const* outputs, int numOutputs, int numSamples) noexcept;
     void startCountingXruns (juce::AudioIODevice& device);
+    void retireXruns();
 
     void releaseDeviceThatEnded();
     void renderInto (float* const* channels, int numChannels, int numSamples) noexcept;
@@ -122,4 +125,9 @@ private:
     juce::AudioBuffer<float> pending { maxOutputs, 32768 };   // rendered at the player's rate, not yet resampled
     int pendingCount = 0;
     juce::LagrangeInterpolator interpolators[maxOutputs];
+
+    // Devices with blocks shorter than this get theirs rendered ahead, by this much.
+    static constexpr int shortBlock = 512, renderAheadLead = 1024;
+    RenderAhead ahead { [this] (float* const* outputs, int numOutputs, int numSamples)
+                        { renderDeviceBlock (outputs, numOutputs, numSamples); } };   // last: its thread stops first
 };

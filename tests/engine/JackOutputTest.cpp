@@ -30,7 +30,6 @@ namespace
 
         DummyJackServer server;
         std::unique_ptr<MoviePlayer> player;
-        std::atomic<bool> stallOnce { false };
         AudioOutput output;   // last: it goes first, while what it renders is still there
     };
 }
@@ -73,20 +72,34 @@ TEST_F (JackOutput, EachPairCarriesExactlyItsStemsAndTheOtherPortsAreSilent)
 
 TEST_F (JackOutput, ABlockTheServerWaitedForIsCountedAsAnXrunApartFromUnderruns)
 {
-    player = playTones (toneSong (20.0));
-    output.onBlockRendered = [this] (const float*, const float*, int)
+    // Another client of the server that holds up one cycle for many periods: the whole graph is late.
+    struct StallingClient
     {
-        if (stallOnce.exchange (false))
-            juce::Thread::sleep (100);   // many periods of 128 frames: the server cannot wait
+        StallingClient() : client (jack_client_open ("qv staller", JackNoStartServer, nullptr))
+        {
+            jack_set_process_callback (client, [] (jack_nframes_t, void* self)
+            {
+                if (static_cast<StallingClient*> (self)->stallOnce.exchange (false))
+                    juce::Thread::sleep (100);
+                return 0;
+            }, this);
+            jack_activate (client);
+        }
+        ~StallingClient() { jack_client_close (client); }
+        jack_client_t* const client;
+        std::atomic<bool> stallOnce { false };
     };
+
+    player = playTones (toneSong (20.0));
     output.setPlayer (player.get());
     openOnJack();
+    StallingClient other;
     ASSERT_TRUE (pumpUntil ([&] { return player->getPosition() > (juce::int64) (0.2 * songRate); }, 5000));
     const int before = output.getDeviceXruns();
 
-    stallOnce = true;
+    other.stallOnce = true;
     EXPECT_TRUE (pumpUntil ([&] { return output.getDeviceXruns() > before; }, 5000));
-    EXPECT_EQ (output.getUnderruns(), 0) << "the player kept up: the stall was the device's";
+    EXPECT_EQ (output.getUnderruns(), 0) << "the player kept up: the stall was the server's";
 }
 
 TEST_F (JackOutput, ASegueJoinsTheTwoSongsOnTheServerWithoutAGapOrARepeat)
