@@ -6,6 +6,9 @@
 #   dummy_jack.sh run NAME     the server in the foreground (the caller owns the process)
 #   dummy_jack.sh start NAME   in the background; returns once it accepts clients
 #   dummy_jack.sh stop NAME    stops a server started with start, and waits for it to go
+#
+# QV_DUMMY_JACK_REALTIME=1 runs it with real-time scheduling, where the machine allows it (as a
+# stage rig does): without it the driver's timer wakes late now and then and counts each as an xrun.
 set -euo pipefail
 
 command=${1:-}
@@ -17,7 +20,9 @@ log_file=$state_dir/$name.log
 
 run_server() {
     # -C 0: the player records nothing; -r: no real-time scheduling (CI has no rights to it).
-    exec jackd -n "$name" -r -d dummy -r 48000 -p 128 -C 0 -P 16
+    local scheduling=-r
+    [ "${QV_DUMMY_JACK_REALTIME:-}" = 1 ] && scheduling=-R
+    exec jackd -n "$name" $scheduling -d dummy -r 48000 -p 128 -C 0 -P 16
 }
 
 case $command in
