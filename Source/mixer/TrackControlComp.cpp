@@ -168,12 +168,13 @@ void TrackControlComp::resized()
     auto area = getLocalBounds().reduced (2, 1);
     const int w = area.getWidth();
     trackNameLabel.setBounds (area.removeFromLeft (w * 18 / 100));
-    outputButton.setBounds (area.removeFromRight (w * 7 / 100).reduced (1, 5));
+    // Wide enough for the names of two pairs ("1/2+5/6"): the button is where a musician reads the routing.
+    outputButton.setBounds (area.removeFromRight (w * 14 / 100).reduced (1, 5));
     muteButton->setBounds (area.removeFromLeft (w * 8 / 100).reduced (2));
     soloButton->setBounds (area.removeFromLeft (w * 8 / 100).reduced (2));
     volumeMinusButton->setBounds (area.removeFromLeft (w * 6 / 100).reduced (2));
-    trackLeftVolSlider.setBounds (area.removeFromLeft (w * 17 / 100));
-    trackRightVolSlider.setBounds (area.removeFromLeft (w * 17 / 100));
+    trackLeftVolSlider.setBounds (area.removeFromLeft (w * 14 / 100));
+    trackRightVolSlider.setBounds (area.removeFromLeft (w * 13 / 100));
     volumePlusButton->setBounds (area.removeFromLeft (w * 6 / 100).reduced (2));
 
     auto meterArea = area.reduced (4, 2);

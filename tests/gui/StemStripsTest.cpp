@@ -152,6 +152,40 @@ TEST_F (StemStripsTest, SoloClickShowsTheSoloLookAndSilencesTheOthers)
                TrackControlComp::soloedBackground);
 }
 
+// The output button is where a musician reads a stem's routing: its label must be drawn whole, not
+// cut to "...", in the Band view's two columns of strips, in the design-size window and in the 800 x 531 one.
+TEST_F (StemStripsTest, TheOutputButtonShowsItsWholeLabelAtBothWindowSizes)
+{
+    mixer.setDeviceOutputPairs (8);
+    panel.stems.setNumColumns (2);
+    const std::pair<OutputPairs, const char*> routings[] = {
+        { OutputPairs::main(), "Main" }, { OutputPairs::both(), "Both" }, { OutputPairs::none(), "Off" },
+        { OutputPairs::main() | OutputPairs::single (3), "1/2+5/6" },
+    };
+    for (const auto area : { juce::Point<int> (1010, 470 + 60), juce::Point<int> (697, 324 + 60) })
+        for (const auto& [pairs, label] : routings)
+        {
+            panel.setSize (area.x, area.y);
+            mixer.setOutputs (1, pairs);
+            auto& button = strip (1).outputButton;
+            ASSERT_EQ (button.getButtonText(), label);
+
+            // Laid out as the framework's text buttons lay out their text: the button's font, inset at both ends.
+            const auto font = button.getLookAndFeel().getTextButtonFont (button, button.getHeight());
+            const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+            const int indent = juce::jmin (fontHeight, 2 + juce::jmin (button.getHeight(), button.getWidth()) / 4);
+            const int textHeight = button.getHeight() - 2 * juce::jmin (4, button.proportionOfHeight (0.3f));
+            juce::GlyphArrangement glyphs;
+            glyphs.addFittedText (font, label, 0.0f, 0.0f, (float) (button.getWidth() - 2 * indent), (float) textHeight,
+                                  juce::Justification::centred, 2);
+            juce::String drawn;
+            for (const auto& glyph : glyphs)
+                drawn << juce::String::charToString (glyph.getCharacter());
+            EXPECT_EQ (drawn.removeCharacters (" "), juce::String (label))
+                << "at " << area.x << " x " << area.y << ", a button " << button.getWidth() << " wide";
+        }
+}
+
 TEST_F (StemStripsTest, LevelSlidersDriveTheEngineAndMinusStepsThem)
 {
     strip (1).trackLeftVolSlider.setValue (1.0, juce::sendNotificationSync);

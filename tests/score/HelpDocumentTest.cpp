@@ -57,7 +57,11 @@ namespace
         EXPECT_FALSE (text.contains ("src=\"http"));
         EXPECT_FALSE (text.contains ("src=\"file:"));
         for (auto* topic : { "Keyboard", "first evening", "Set list", "Loops and jumps", "Tempo and pitch", "mixer",
-                             "Import Song Wav folder...", "Convert", "Audio and MIDI", "practice mix" })
+                             "Import Song Wav folder...", "Convert", "Audio and MIDI", "practice mix",
+                             // the stage rig and the band's remote, in the program's own words
+                             "JACK", "Connect to the system outputs", "dropouts since start", "3/4 Monitor level",
+                             "1/2 Main", "not on this device: heard on Main", "Segue Into Next Song", "Web remote",
+                             "The network", "New PIN", "Stage display", "/quorvane/song/select" })
             EXPECT_TRUE (text.containsIgnoreCase (topic)) << topic;
     }
 }

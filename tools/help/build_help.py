@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds Resources/help.html from help.src.html: every {{picture:NAME}} becomes the screenshot
-docs/screenshots/NAME-1160x770.png, shrunk with ImageMagick and embedded as a data: address, so the
-guide is one self-contained file.
+docs/screenshots/NAME-1160x770.png (a view at the design size) or else NAME.png (a window, a menu, the
+remote's page), shrunk with ImageMagick and embedded as a data: address, so the guide is one
+self-contained file.
 
     tools/help/build_help.py            (from the repository's root or anywhere)
 """
@@ -18,10 +19,13 @@ WIDTH = 640
 
 
 def picture(name):
-    shot = ROOT / "docs/screenshots" / f"{name}-1160x770.png"
+    shots = ROOT / "docs/screenshots"
+    shot = shots / f"{name}-1160x770.png"
+    if not shot.exists():
+        shot = shots / f"{name}.png"
     with tempfile.TemporaryDirectory() as folder:
         small = pathlib.Path(folder) / "small.png"
-        subprocess.run(["convert", str(shot), "-resize", f"{WIDTH}x", "-strip", f"PNG8:{small}"], check=True)
+        subprocess.run(["convert", str(shot), "-resize", f"{WIDTH}x>", "-strip", f"PNG8:{small}"], check=True)
         return "data:image/png;base64," + base64.b64encode(small.read_bytes()).decode("ascii")
 
 
