@@ -44,6 +44,22 @@ start_and_log_in() {   # level
 
 # --- the administrator: import, upload, publish ----------------------------------------------
 
+# A user reads a box before answering it: its place is taken once it stands still (on a busy
+# machine a box may be on screen before it is where it stays).
+dialog_geometry() { xdotool getwindowgeometry "$(xdotool search --onlyvisible --name "$1" | tail -n 1)"; }
+dialog_still() {   # title
+    local before
+    before=$(dialog_geometry "$1") && sleep 0.5 && [ "$before" = "$(dialog_geometry "$1")" ]
+}
+
+# A button of the left column that uploads to the bucket, and the box that says it is done.
+upload_with() {   # x y button-name
+    click_design "$1" "$2"
+    wait_until 60 dialog_shown "song uploaded !" || { screenshot upload; fail "\"$3\" did not end with \"song uploaded !\""; }
+    wait_until 10 dialog_still "song uploaded !" || fail "the \"song uploaded !\" box did not stand still after \"$3\""
+    answer_dialog "song uploaded !"
+}
+
 song_movie_there() { compgen -G "$songs/*_$1_0301.qzm" >/dev/null; }   # song-id
 
 switch_list_button="60 555" upload_button="60 590" publish_button="60 625"
@@ -61,12 +77,8 @@ administrator_publishes_song() {   # song-id title
     confirm_import
     song_movie_there "$1" || fail "the stems were not imported as $1"
 
-    click_design $upload_button
-    wait_until 60 dialog_shown "song uploaded !" || { screenshot upload; fail "\"Upload to S3\" did not end with \"song uploaded !\""; }
-    answer_dialog "song uploaded !"
-    click_design $publish_button
-    wait_until 60 dialog_shown "song uploaded !" || { screenshot publish; fail "\"Publish New Songs\" did not end with \"song uploaded !\""; }
-    answer_dialog "song uploaded !"
+    upload_with $upload_button "Upload to S3"
+    upload_with $publish_button "Publish New Songs"
     echo "imported, uploaded and published: $(cd "$songs" && ls ./*_"$1"_0301.* | paste -sd ' ')"
     quit_app
 }
