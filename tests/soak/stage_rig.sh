@@ -181,24 +181,34 @@ play_through_segue() {
 # So the player's device xrun count and the server's naming of it measure the machine as much as
 # the player: a client that does nothing is named about as often. The checks are what the player
 # alone answers for: its own underrun counter (0), and the cycles in which the server names the
-# player late while the control client beside it was on time. On a loaded two-core machine that
-# is about 1 % of the cycles played; a player that overruns or blocks in its cycles is named alone
-# in many more, so more than 5 % fails. Fewer late cycles than that cannot be told from the
-# machine's own here: a real-time server on a quiet machine is the place to count to 0.
+# player late while the control client beside it was on time, counted in the server's cycles lost
+# after those reports. On a loaded two-core machine that is 1 to 2 % of the cycles played; a player
+# stopped for 0.1 s in every second loses over 10 %, so more than 5 % fails. Fewer than that cannot
+# be told from the machine's own here: a real-time server on a quiet machine counts to 0.
 driver_xruns() { grep -c '^JackTimedDriver::Process XRun' "$server_log" || true; }
 player_xruns() { grep -cE "^JackEngine::XRun: client (= )?$player_client " "$server_log" || true; }
-# The server's xrun reports (from a line of its log on, to the end unless given): the clients it
-# named late in each, counted as the player alone, the control client alone, or both.
+# The server's xrun reports, from a line of its log on (to the end unless given). Each names the
+# clients that were late; while the graph stays unfinished the server then loses one cycle after
+# another ("Process error"), so a stall's length is the run of those after its report. Printed:
+# reports naming the player alone, the control client alone and both; then the cycles lost in each
+# of these three cases.
 late_cycles() {   # [first line [last line]]
     sed -n "${1:-1},${2:-\$}p" "$server_log" | awk -v player="$player_client" -v control="$control_client" '
-        function flush() { if (p && c) both++; else if (p) alone++; else if (c) other++; p = c = 0 }
+        function close_report() {
+            if (! open) return
+            who = (p && c) ? "both" : (p ? "player" : (c ? "control" : "")); reports[who]++; open = p = c = 0
+        }
         /^JackEngine::XRun: client (= )?/ {
-            name = $0; sub(/^JackEngine::XRun: client (= )?/, "", name)
+            name = $0; sub(/^JackEngine::XRun: client (= )?/, "", name); open = 1
             if (index(name, player " ") == 1) p = 1; else if (index(name, control " ") == 1) c = 1
             next
         }
-        { flush() }
-        END { flush(); printf "%d %d %d\n", alone, other, both }'
+        { close_report() }
+        /ProcessGraphAsyncMaster: Process error/ && who != "" { lost[who]++ }
+        END {
+            close_report()
+            printf "%d %d %d %d %d %d\n", reports["player"], reports["control"], reports["both"], lost["player"], lost["control"], lost["both"]
+        }'
 }
 device_xruns() { log_text | sed -n 's/^audio underruns = [0-9]*, device xruns = \([0-9]*\).*/\1/p' | tail -n 1; }
 
@@ -210,27 +220,32 @@ stage_idle_baseline() {
     wait_until 35 eval '[ "$(heartbeats)" -gt "$beats" ]' || fail "no log heartbeat while idle"
     d0=$(device_xruns) s0=$(driver_xruns) beats=$(heartbeats) first_line=$(( $(wc -l <"$server_log") + 1 ))
     wait_until 35 eval '[ "$(heartbeats)" -gt "$beats" ]' || fail "no log heartbeat while idle"
-    local alone other both
-    read -r alone other both < <(late_cycles "$first_line" "$(wc -l <"$server_log")")
     echo "soak: idle for 30 s: $(( $(device_xruns) - d0 )) device xruns seen by the player," \
-         "$(( $(driver_xruns) - s0 )) from the server's own timer; late cycles named by the server:" \
-         "the player alone $alone, the control client alone $other, both $both"
+         "$(( $(driver_xruns) - s0 )) from the server's own timer; $(late_summary "$first_line" "$(wc -l <"$server_log")")"
     playing_from=$(( $(wc -l <"$server_log") + 1 )) playing_since=$SECONDS
 }
 
+late_summary() {   # [first line [last line]]
+    local reports
+    reports=($(late_cycles "$@"))
+    echo "server reports naming the player alone ${reports[0]} (${reports[3]} cycles lost)," \
+         "the control client alone ${reports[1]} (${reports[4]}), both ${reports[2]} (${reports[5]})"
+}
+
 stage_final_checks() {   # the quit line
-    local underruns xruns alone other both cycles
+    local underruns xruns reports cycles
     underruns=$(sed -n 's/^audio underruns = \([0-9]*\),.*/\1/p' <<<"$1")
     xruns=$(sed -n 's/.*device xruns = \([0-9]*\).*/\1/p' <<<"$1")
-    read -r alone other both < <(late_cycles "$playing_from")
+    reports=($(late_cycles "$playing_from"))
     cycles=$(( (SECONDS - playing_since) * cycles_per_second ))
     echo "soak: stage: $segues_done segues played through ($(segues_logged) in the log), $remote_sent remote commands" \
          "($remote_checked checked on the player's state), $osc_sent OSC messages ($osc_checked checked)"
     echo "soak: xruns over the run: $xruns seen by the player, $(driver_xruns) from the server's own timer," \
-         "$(player_xruns) naming the player; after the idle half minute, late cycles named by the server:" \
-         "the player alone $alone, the control client alone $other, both $both, of $cycles cycles"
+         "$(player_xruns) naming the player"
+    echo "soak: after the idle half minute, $cycles cycles: $(late_summary "$playing_from")"
     [ "$underruns" = 0 ] || fail "the audio path ran dry: $1"
-    [ $(( alone * 20 )) -le "$cycles" ] || fail "the server named the player alone late in $alone of $cycles cycles (over 5 %)"
+    [ $(( reports[3] * 20 )) -le "$cycles" ] \
+        || fail "the server lost ${reports[3]} of $cycles cycles (over 5 %) while it named the player alone late"
     [ "$segues_done" -gt 0 ] || fail "no segue was played through"
     [ "$remote_checked" -gt 0 ] && [ "$osc_checked" -gt 0 ] || fail "no remote or no OSC command was checked"
 }
