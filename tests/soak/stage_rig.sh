@@ -48,8 +48,11 @@ stem_pairs() { echo $(( (1 << ($1 % 4)) | ($1 == 0 ? 2 : 0) )); }
 
 stage_settings() {
     local path id stems k
+    local -A written=()
     for path in "${set_list[@]}"; do
         id=$(basename "$path" .js); id=${id#song_}
+        [ -z "${written[$id]:-}" ] || continue   # a song on two rows has one mix
+        written[$id]=1
         stems=$(sed -n "s/^'numStems': '\([0-9]*\)',/\1/p" "$path")
         for (( k = 0; k < stems; ++k )); do
             echo "  <VALUE name=\"outputPairs_${id}[$k]\" val=\"$(stem_pairs $k)\"/>"
@@ -107,21 +110,29 @@ remote_actions=(playPause stop go nextSection previousSection nextSong previousS
                 pitchUp pitchDown masterMute solo2 mute3 loopMode)
 osc_addresses=(play stop go next previous section/next section/previous tempo/up tempo/down key/up key/down loop)
 
-# A song chosen from the remote or the desk is the set list's selection once the player has it.
-select_song_by() {   # remote|osc row
-    if [ "$1" = remote ]; then remote_command "{\"song\":$2}"; else osc_message /quorvane/song/select i $(( $2 + 1 )); fi
-    wait_until 15 state_is .currentSong "$2" \
-        || fail "the $1 chose set-list row $2 after $(( SECONDS - started )) s and the player shows row $(remote_state .currentSong)"
+command_by() {   # remote|osc json osc-message...: the same command from the remote or the desk
+    local via=$1 json=$2
+    shift 2
+    if [ "$via" = remote ]; then remote_command "$json"; else osc_message "$@"; fi
+}
+obeyed_by() {   # remote|osc
     if [ "$1" = remote ]; then remote_checked=$(( remote_checked + 1 )); else osc_checked=$(( osc_checked + 1 )); fi
 }
 
+# A song chosen from the remote or the desk is the set list's selection once the player has it.
+select_song_by() {   # remote|osc row
+    command_by "$1" "{\"song\":$2}" /quorvane/song/select i $(( $2 + 1 ))
+    wait_until 15 state_is .currentSong "$2" \
+        || fail "the $1 chose set-list row $2 after $(( SECONDS - started )) s and the player shows row $(remote_state .currentSong)"
+    obeyed_by "$1"
+}
+
 toggle_loop_by() {   # remote|osc
-    local before after
-    before=$(remote_state .loopMode)
-    [ "$before" = true ] && after=false || after=true
-    if [ "$1" = remote ]; then remote_command '{"action":"loopMode"}'; else osc_message /quorvane/loop; fi
+    local after=true
+    [ "$(remote_state .loopMode)" = true ] && after=false
+    command_by "$1" '{"action":"loopMode"}' /quorvane/loop
     wait_until 10 state_is .loopMode $after || fail "loop mode from the $1 did not turn $after after $(( SECONDS - started )) s"
-    if [ "$1" = remote ]; then remote_checked=$(( remote_checked + 1 )); else osc_checked=$(( osc_checked + 1 )); fi
+    obeyed_by "$1"
 }
 
 stage_random_action() {
@@ -158,6 +169,8 @@ segues_logged() { log_count '^segue: now playing'; }
 play_through_segue() {
     local before loads
     before=$(segues_logged)
+    # Chosen again, the row already selected would not load its song again.
+    [ "$(remote_state .currentSong)" != "$segue_row" ] || select_song_by remote 0
     loads=$(log_count "get_songmix $segue_id")
     select_song_by remote "$segue_row"
     wait_until 15 eval '[ "$(log_count "get_songmix $segue_id")" -gt "$loads" ]' || fail "the segue's song was not loaded"
