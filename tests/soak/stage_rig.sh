@@ -195,9 +195,10 @@ play_through_segue() {
 # the player: a client that does nothing is named about as often. The checks are what the player
 # alone answers for: its own underrun counter (0), and the cycles in which the server names the
 # player late while the control client beside it was on time, counted in the server's cycles lost
-# after those reports. On a loaded two-core machine that is 1 to 2 % of the cycles played; a player
-# stopped for 0.1 s in every second loses over 10 %, so more than 5 % fails. Fewer than that cannot
-# be told from the machine's own here: a real-time server on a quiet machine counts to 0.
+# after those reports. On a shared two-core machine that was 2 to 5 % of the cycles played (the
+# control client alone: 1 %); a player stopped for 0.1 s in every second loses 11 %, so more than
+# 5 % fails. Fewer than that cannot be told from the machine's own here: a real-time server on a
+# quiet machine counts to 0.
 driver_xruns() { grep -c '^JackTimedDriver::Process XRun' "$server_log" || true; }
 player_xruns() { grep -cE "^JackEngine::XRun: client (= )?$player_client " "$server_log" || true; }
 # The server's xrun reports, from a line of its log on (to the end unless given). Each names the
