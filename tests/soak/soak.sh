@@ -6,7 +6,12 @@
 # resident memory after the first minute grows by less than 20 MB, and every settings file
 # written along the way parses as XML.
 #
-#   tests/soak/soak.sh [--seed N] [--minutes M]
+# With --stage it plays on the stage rig (stage_rig.sh): a dummy JACK server of its own, mixes sent
+# to four output pairs, segues played through, and a web remote client and OSC messages in the
+# stream. It passes also only when the server names the player's client late in no cycle, every
+# remote and OSC command checked was obeyed, and segues ran.
+#
+#   tests/soak/soak.sh [--seed N] [--minutes M] [--stage]
 #
 # Without a display it starts itself on a virtual X server. QV_APP and QZM default to the
 # programs in build/. A failing run prints its seed, so the same stream can be replayed.
@@ -14,12 +19,13 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
-seed="" minutes=30
+seed="" minutes=30 stage=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --seed) seed=$2; shift 2 ;;
         --minutes) minutes=$2; shift 2 ;;
-        *) echo "usage: $0 [--seed N] [--minutes M]" >&2; exit 2 ;;
+        --stage) stage=--stage; shift ;;
+        *) echo "usage: $0 [--seed N] [--minutes M] [--stage]" >&2; exit 2 ;;
     esac
 done
 [ -n "$seed" ] || seed=$(( $(od -An -N2 -tu2 /dev/urandom) ))
@@ -27,16 +33,19 @@ done
 export QV_APP=${QV_APP:-$(ls "$root"/build/Quorvane_artefacts/*/Quorvane 2>/dev/null | head -n 1)}
 export QZM=${QZM:-$root/build/qzm}
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" --seed "$seed" --minutes "$minutes"
+    exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" --seed "$seed" --minutes "$minutes" $stage
 fi
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
 
 source "$root/tests/app/lib/session.sh"
-replay="tests/soak/soak.sh --seed $seed --minutes $minutes"
-echo "soak: seed $seed, $minutes minutes (replay: $replay)"
+replay="tests/soak/soak.sh --seed $seed --minutes $minutes${stage:+ $stage}"
+echo "soak: seed $seed, $minutes minutes${stage:+ on the stage rig} (replay: $replay)"
+if [ -n "$stage" ]; then source "$here/stage_rig.sh"; fi
+on_stage() { [ -n "$stage" ]; }
 
 # Whatever ends the run early (a check here or in the session library) names the seed.
-trap 'status=$?; [ $status = 0 ] || echo "soak: seed $seed failed; replay with: $replay" >&2; session_cleanup' EXIT
+trap 'status=$?; [ $status = 0 ] || echo "soak: seed $seed failed; replay with: $replay" >&2
+      on_stage && stage_cleanup; session_cleanup' EXIT
 
 # --- the set list: the demo songs, their PCM copies and a longer song of six stems ------------
 
@@ -44,8 +53,8 @@ song_text_as() {   # from-id to-id: a copy of a song's metadata file under anoth
     sed -e "s/$1/$2/g" "$songs/song_$1.js" >"$songs/song_$2.js"
 }
 
-make_long_song() {   # id seconds
-    local stems=$work/long-stems
+make_long_song() {   # id seconds [section starts]
+    local stems=$work/stems-$1
     mkdir -p "$stems"
     local names=(Click Drums Bass Keys Guitar Vocals) i=1
     for name in "${names[@]}"; do
@@ -63,7 +72,7 @@ make_long_song() {   # id seconds
         echo "'key': 'E',"
         echo "'artist': 'Soak Players',"
         echo "'chapName':' Intro,Verse,Chorus,Bridge,Outro',"
-        echo "'chapTime':' 0,10,25,40,50',"
+        echo "'chapTime':'${3:- 0,10,25,40,50}',"
         echo "'numStems': '${#names[@]}',"
         i=1
         for name in "${names[@]}"; do echo "'t$i': ['$name,m0,s0,q0,l50,r50'],"; i=$(( i + 1 )); done
@@ -88,6 +97,7 @@ prepare_songs() {
         song_text_as "${id}_0301" "${id}_0401"
         set_list+=("$songs/song_${id}_0401.js")
     done
+    if on_stage; then stage_songs; fi
     mkdir -p "$(dirname "$settings")"
     {
         echo '<?xml version="1.0" encoding="UTF-8"?>'
@@ -98,6 +108,7 @@ prepare_songs() {
             echo "  <VALUE name=\"playlist[$i]\" val=\"$path\"/>"
             i=$(( i + 1 ))
         done
+        if on_stage; then stage_settings; fi
         echo '</PROPERTIES>'
     } >"$settings"
 }
@@ -162,6 +173,11 @@ actions=0 saves=0
 
 random_action() {
     answer_dialogs
+    actions=$(( actions + 1 ))
+    if on_stage && [ $(( RANDOM % 100 )) -lt 20 ]; then
+        stage_random_action
+        return
+    fi
     local r=$(( RANDOM % 100 ))
     if [ $r -lt 55 ]; then
         key "${keys[$(( RANDOM % ${#keys[@]} ))]}"
@@ -179,25 +195,28 @@ random_action() {
     else
         sleep $(( RANDOM % 4 ))   # let it play a while
     fi
-    actions=$(( actions + 1 ))
 }
 
 # --- the run -----------------------------------------------------------------------------------
 
 start_service
 use_home "$work/home"
+if on_stage; then stage_start_server; fi
 prepare_songs
 start_app
+if on_stage; then stage_ready; fi
 wait_until 60 log_has '\*\*\* selectRow 0' || fail "the set list's first song was not selected"
 wait_until 30 dialog_gone "The Quorvane is starting up" || fail "the start-up notice stayed"   # it takes the first clicks
 log_in demo-pro pro-demo-pw 2   # a subscriber: every song of the set list plays
 click_design 700 112   # the window takes the keys
+if on_stage; then stage_idle_baseline; fi
 
 RANDOM=$seed
 started=$SECONDS last_check=$SECONDS
 baseline_rss="" peak_rss=0
 duration=$(( minutes * 60 ))
 while [ $(( SECONDS - started )) -lt "$duration" ]; do
+    if on_stage && segue_due; then play_through_segue; fi
     random_action
     sleep 0.$(( RANDOM % 8 ))
     check_settings_file
@@ -222,7 +241,11 @@ quit_line=$(log_text | grep '^audio underruns = .*(at quit)' | tail -n 1)
 
 echo "soak: $actions actions ($saves mix saves, $dialogs_answered dialogs answered), $settings_written settings files parsed, ${quit_line}"
 echo "soak: VmRSS after the first minute ${baseline_rss} kB, at the end ${final_rss} kB (growth ${growth} kB), peak ${peak_rss} kB"
-[ "$quit_line" = "audio underruns = 0, device xruns = 0 (at quit)" ] || fail "the audio path ran dry: $quit_line"
+if on_stage; then
+    stage_final_checks "$quit_line"
+else
+    [ "$quit_line" = "audio underruns = 0, device xruns = 0 (at quit)" ] || fail "the audio path ran dry: $quit_line"
+fi
 [ "$growth" -lt 20480 ] || fail "resident memory grew by $growth kB after the first minute"
 [ "$(grep -c 'name="songVol_' "$settings")" -gt 0 ] || [ "$saves" = 0 ] || fail "no saved mix reached the settings file"
 echo "PASS (seed $seed)"

@@ -6,11 +6,12 @@
 #   dummy_jack.sh run NAME     the server in the foreground (the caller owns the process)
 #   dummy_jack.sh start NAME   in the background; returns once it accepts clients
 #   dummy_jack.sh stop NAME    stops a server started with start, and waits for it to go
+#   dummy_jack.sh log NAME     the path of the server's messages (kept after stop)
 set -euo pipefail
 
 command=${1:-}
 name=${2:-}
-[ -n "$command" ] && [ -n "$name" ] || { echo "usage: $0 run|start|stop NAME" >&2; exit 2; }
+[ -n "$command" ] && [ -n "$name" ] || { echo "usage: $0 run|start|stop|log NAME" >&2; exit 2; }
 state_dir=${TMPDIR:-/tmp}/qv-dummy-jack
 pid_file=$state_dir/$name.pid
 log_file=$state_dir/$name.log
@@ -51,8 +52,11 @@ stop)
     if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fi
     rm -f "$pid_file"
     ;;
+log)
+    echo "$log_file"
+    ;;
 *)
-    echo "usage: $0 run|start|stop NAME" >&2
+    echo "usage: $0 run|start|stop|log NAME" >&2
     exit 2
     ;;
 esac
