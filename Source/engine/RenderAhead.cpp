@@ -22,8 +22,10 @@ void RenderAhead::start (int numOutputs, int leadSamples)
     fifo.reset();
     fillFreeSpace();   // the device's first blocks are ready before it asks
     running = true;
+    // Real-time, but the lowest such priority: above everything else the computer does, below the
+    // device's own thread (JACK's run near 10 of 99), which it must never hold up.
     juce::Thread::RealtimeOptions options;
-    options.priority = 8;
+    options.priority = 0;
     if (! startRealtimeThread (options))   // needs privileges that a user may not have
         startThread (juce::Thread::Priority::highest);
 }
