@@ -5,13 +5,17 @@ or each channel's tones where the two differ. A tone a channel carries only fain
 
     tones_heard.py RECORDING.wav HZ [HZ ...]
 
-The recording is a 16-bit WAV (as jack_rec writes it); one second from its middle is measured."""
+The recording is a 16-bit WAV (as jack_rec writes it), measured after its first quarter second.
+Levels count against the loudest tone of the whole recording, so that frames a loaded machine
+dropped (xruns: silence in every channel alike) do not turn a tone faint; a recording without
+any of the tones reads as "-" everywhere."""
 import array
 import math
 import sys
 import wave
 
-heard_level, absent_level = 0.02, 0.002   # amplitude of a full-scale sine is 1
+heard_share, absent_share = 1 / 4, 1 / 40   # of the loudest tone's level
+silence = 0.001                              # amplitude, full scale 1
 
 
 def channels_of(path):
@@ -19,8 +23,8 @@ def channels_of(path):
         if w.getsampwidth() != 2:
             sys.exit(f"{path}: {8 * w.getsampwidth()}-bit samples, expected 16")
         rate, count, frames = w.getframerate(), w.getnchannels(), w.getnframes()
-        w.setpos(max(0, (frames - rate) // 2))
-        samples = array.array("h", w.readframes(min(rate, frames)))
+        w.setpos(min(rate // 4, frames))
+        samples = array.array("h", w.readframes(frames))
     if sys.byteorder == "big":
         samples.byteswap()
     return rate, [samples[c::count] for c in range(count)]
@@ -35,13 +39,12 @@ def level(samples, hz, rate):
     return 2.0 * math.sqrt(max(0.0, s1 * s1 + s2 * s2 - coeff * s1 * s2)) / len(samples)
 
 
-def heard(samples, tones, rate):
+def heard(levels, tones, loudest):
     names = []
-    for hz in tones:
-        amplitude = level(samples, hz, rate)
-        if amplitude > heard_level:
+    for hz, amplitude in zip(tones, levels):
+        if amplitude > heard_share * loudest:
             names.append(f"{hz:g}")
-        elif amplitude > absent_level:
+        elif amplitude > absent_share * loudest:
             names.append(f"faint {hz:g}")
     return " ".join(names) or "-"
 
@@ -49,8 +52,12 @@ def heard(samples, tones, rate):
 def main():
     path, tones = sys.argv[1], [float(t) for t in sys.argv[2:]]
     rate, channels = channels_of(path)
+    levels = [[level(samples, hz, rate) for hz in tones] for samples in channels]
+    loudest = max(max(row) for row in levels)
+    if loudest < silence:
+        loudest = float("inf")   # nothing is heard anywhere
     for first in range(0, len(channels) - 1, 2):
-        left, right = (heard(channels[first + i], tones, rate) for i in (0, 1))
+        left, right = (heard(levels[first + i], tones, loudest) for i in (0, 1))
         pair = f"{first + 1}/{first + 2}"
         print(f"{pair}: {left}" if left == right else f"{pair}: left {left}, right {right}")
 
