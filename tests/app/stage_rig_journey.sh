@@ -33,6 +33,13 @@ save_mix_button="1116 732"
 # In the settings window (its own pixels) and in the pop-up menus (22 pixels an item).
 device_type_box="339 35" output_device_box="314 77" web_remote_switch="544 44" web_remote_port="599 70"
 menu_item_y() { echo $(( 12 + 22 * ($1 - 1) )); }
+# A pop-up menu takes a click only some time after it opened (the release of the click that opened
+# it must not choose an item): the hand waits for it to be there, reads it, then clicks once.
+choose_menu_item() {   # what-opened-it x item
+    wait_until 10 dialog_shown '^menu$' || fail "$1 opened no menu"
+    sleep 0.6
+    click_in_dialog '^menu$' "$2" "$(menu_item_y "$3")"
+}
 jack_type_item=2 first_device_item=1
 
 set_list_length_is() { [ "$(setting playlist.length)" = "$1" ]; }
@@ -63,8 +70,7 @@ toggle_output() {   # stem pair "on|off"
     local name
     case $2 in 1) name="1/2 Main" ;; 2) name="3/4 Monitor" ;; *) name="$(( 2 * $2 - 1 ))/$(( 2 * $2 ))" ;; esac
     click_design $(output_button_of "$1")
-    wait_until 10 dialog_shown '^menu$' || fail "the output button of stem $1 opened no menu"
-    click_in_dialog '^menu$' 50 "$(menu_item_y "$2")"
+    choose_menu_item "the output button of stem $1" 50 "$2"
     wait_until 10 log_has "\*\*\* stem $1 output $name $3" || fail "choosing \"$name\" in stem $1's output menu did not turn it $3"
     wait_until 10 dialog_gone '^menu$' || fail "the output menu stayed open"
 }
@@ -123,13 +129,11 @@ setting 'playlist\[1\]' | grep -q "song_${second_id}_0301.js" || fail "the set l
 jack_up=1
 open_settings
 click_in_dialog "$settings_title" $device_type_box
-wait_until 10 dialog_shown '^menu$' || fail "the device type box opened no list"
-click_in_dialog '^menu$' 36 "$(menu_item_y $jack_type_item)"
+choose_menu_item "the device type box" 36 $jack_type_item
 wait_until 10 dialog_gone '^menu$' || fail "the device type list stayed open"
 sleep 1
 click_in_dialog "$settings_title" $output_device_box
-wait_until 10 dialog_shown '^menu$' || fail "the output box opened no list of JACK devices"
-click_in_dialog '^menu$' 36 "$(menu_item_y $first_device_item)"
+choose_menu_item "the output box" 36 $first_device_item
 wait_until 20 ports_named || fail "the player's JACK ports are not out 1..out 16: $(jack_lsp | grep Quorvane | tr '\n' ' ')"
 wait_until 10 log_has 'audio device "system" opened' || fail "the log does not name the JACK device opened"
 remote_port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
