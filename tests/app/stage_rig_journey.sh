@@ -34,9 +34,13 @@ save_mix_button="1116 732"
 device_type_box="339 35" output_device_box="314 77" web_remote_switch="544 44" web_remote_port="599 70"
 menu_item_y() { echo $(( 12 + 22 * ($1 - 1) )); }
 # A pop-up menu takes a click only some time after it opened (the release of the click that opened
-# it must not choose an item): the hand waits for it to be there, reads it, then clicks once.
+# it must not choose an item) and on the item it highlights under the pointer: the hand waits for
+# the menu, rests on the item, then clicks once.
 choose_menu_item() {   # what-opened-it x item
+    local X Y
     wait_until 10 dialog_shown '^menu$' || fail "$1 opened no menu"
+    read -r X Y < <(window_origin '^menu$') || fail "$1's menu went before an item was chosen"
+    xdotool mousemove $(( X + $2 )) $(( Y + $(menu_item_y "$3") ))
     sleep 0.6
     click_in_dialog '^menu$' "$2" "$(menu_item_y "$3")"
 }

@@ -247,6 +247,7 @@ click_dialog_button() {   # title [x from the centre]
 # key that closes a window leaves its release with no window to go to.
 answer_dialog() {   # title [x of the button from the centre]
     wait_until 30 dialog_shown "$1" || fail "no '$1' window"
+    sleep 0.5   # a window shown is placed and laid out a moment later on a busy machine
     click_dialog_button "$1" "${2:-0}" || fail "the '$1' window went before its button was clicked"
     wait_until 20 dialog_gone "$1" || fail "the '$1' window did not close after one click on its button"
 }
