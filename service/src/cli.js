@@ -205,7 +205,7 @@ async function key(argv) {
 }
 
 async function bucket(argv, env = process.env) {
-  const { options, positional } = parseOptions(argv, { values: ['s3cmd-config', 'bucket', 'login-url'], flags: ['force'] });
+  const { options, positional } = parseOptions(argv, { values: ['data', 's3cmd-config', 'bucket', 'login-url'], flags: ['force'] });
   if (positional.join(' ') !== 'init') throw new UsageError('the bucket command is "bucket init"');
   const config = options['s3cmd-config'] || env.QV_S3CMD_CONFIG;
   const name = options.bucket || env.QV_S3_BUCKET;

@@ -48,9 +48,11 @@ describe('bucket init', { skip: missing }, () => {
       assert.ok(!output.includes(secret), 'the bucket keys stay out of the output');
   });
 
-  test('says what it needs when the bucket is not named', async () => {
-    const result = await runCli(['bucket', 'init', '--s3cmd-config', '/nonexistent']);
-    assert.equal(result.code, 2);
-    assert.match(result.stderr, /bucket init needs --s3cmd-config, --bucket and --login-url/);
+  test('says what it needs when the bucket is not named, with or without the --data every command takes', async () => {
+    for (const extra of [[], ['--data', tempDir('qv-data-')]]) {
+      const result = await runCli(['bucket', 'init', '--s3cmd-config', '/nonexistent', ...extra]);
+      assert.equal(result.code, 2, extra.join(' '));
+      assert.match(result.stderr, /bucket init needs --s3cmd-config, --bucket and --login-url/, extra.join(' '));
+    }
   });
 });

@@ -11,7 +11,6 @@ free_id=sqzm0089
 new_id=sqzm0777
 new_title="Aardvark Upload"   # first in the library's title order
 wav_button="60 420"
-switch_list_button="60 555" upload_button="60 590" publish_button="60 625"
 set_list_row_0="200 218"
 library_status_row_0="924 262"
 question_ok=-50   # "ok" left of a question's centre
@@ -47,27 +46,18 @@ wait_until 20 log_has 'startUsingSegMovie state 4' || fail "the converted song d
 key Escape
 
 # --- the test list: import, "Upload to S3", "Publish New Songs" -------------------------------
-click_design $switch_list_button
-wait_until 20 log_has "song_list_upload_test" || fail "\"Switch Song List\" did not switch to the test list"
-sleep 1
+switch_to_test_list
 stems="$work/stems/aardvark upload (Demo Band) - E - 100 - Pop - 2020s"
 make_stem_folder "$stems" "1 Guitar" "2 Bass"
-open_import
-choose_import_folder "$stems"
-fill_import_dialog $new_id "$new_title"
-confirm_import
+import_song "$stems" $new_id "$new_title"
 movie=$songs/aardvark_upload_${new_id}_0301.qzm
 [ -f "$movie" ] || fail "the song to upload was not imported"
 
-click_design $upload_button
-wait_until 60 dialog_shown "song uploaded !" || { screenshot upload; fail "\"Upload to S3\" did not end with \"song uploaded !\""; }
-answer_dialog "song uploaded !"
+upload_loaded_song
 curl -fsS "${QV_STORAGE_BASE}song_list_upload_test.json" | grep -q "${new_id}_0301" || fail "the test list in the bucket does not have the uploaded song"
 curl -fsS "${QV_STORAGE_BASE}aardvark_upload_${new_id}_0301.qzm" | cmp -s - "$movie" || fail "the bucket does not hold the song's movie"
 
-click_design $publish_button
-wait_until 60 dialog_shown "song uploaded !" || { screenshot publish; fail "\"Publish New Songs\" did not end with \"song uploaded !\""; }
-answer_dialog "song uploaded !"
+publish_new_songs
 curl -fsS "${QV_STORAGE_BASE}song_list_qzm.json" | grep -q "${new_id}_0301" || fail "the live list in the bucket does not have the published song"
 grep -q "file uploaded" "$journal" || fail "the journal has no upload line"
 for file in "$settings" "$journal" "$HOME"/Music/logs/*.log; do

@@ -17,6 +17,8 @@ parser.add_argument("--url", required=True)
 parser.add_argument("--logs", required=True, help="the player's log folder")
 parser.add_argument("--pages", type=int, default=20)
 parser.add_argument("--shots", default="", help="folder for the page's pictures (docs)")
+parser.add_argument("--play-only", action="store_true",
+                    help="give the PIN, press play once and return once the player plays (a set started from the page)")
 args = parser.parse_args()
 pin = os.environ["QV_REMOTE_PIN"]
 
@@ -25,8 +27,31 @@ def log_text():
     return player_log(args.logs)
 
 
+def press_play():
+    """The page's play button, pressed once: the player must start playing and the page show it."""
+    played_before = log_text().count("startUsingSegMovie state 4")
+    click_action(driver, "playPause")
+    wait_until(15, lambda: log_text().count("startUsingSegMovie state 4") > played_before,
+               "the play button on the page did not start the player")
+    wait_until(5, lambda: state(driver)["playing"], "the page does not show the song playing")
+
+
+def play_set():
+    driver.get(args.url)
+    wait_until(15, lambda: visible(driver, "login"), "the page did not ask for the PIN")
+    give_pin(driver, pin)
+    wait_until(10, lambda: visible(driver, "remote"), "the PIN did not open the remote")
+    wait_until(10, lambda: (state(driver) or {}).get("title"), "the page got no song from the player")
+    press_play()
+    print(f"remote page: \"{state(driver)['title']}\" started from the page")
+
+
 driver = browser(412, 915)   # a phone, upright
 try:
+    if args.play_only:
+        play_set()
+        sys.exit(0)
+
     # --- the PIN: a wrong one is refused, the right one opens the remote -------------------------
     driver.get(args.url)
     wait_until(15, lambda: visible(driver, "login"), "the page did not ask for the PIN")
@@ -46,11 +71,7 @@ try:
         fail(f"expected a stopped song with sections, got {first}")
 
     # --- play: the player plays, the page follows it into the next section -----------------------
-    played_before = log_text().count("startUsingSegMovie state 4")
-    click_action(driver, "playPause")
-    wait_until(15, lambda: log_text().count("startUsingSegMovie state 4") > played_before,
-               "the play button on the page did not start the player")
-    wait_until(5, lambda: state(driver)["playing"], "the page does not show the song playing")
+    press_play()
     current = wait_until(10, lambda: state(driver)["currentSection"] + 1 or None, "no current section") - 1
     next_name = first["sections"][current + 1]["name"]
     crossing = first["sections"][current]["stop"] - state(driver)["position"]

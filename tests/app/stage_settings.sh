@@ -11,8 +11,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/session.sh"
 
-settings_title="Audio and MIDI Settings"
-gear_button="27 697" export_button="343 681" rate_up="1132 116"
+export_button="343 681" rate_up="1132 116"
 # In the settings window (its own pixels).
 monitor_value="480 398" stop_row="100 603" learn_button="391 790" pedal_cell_of_stop="230 594 190 18"
 monitor_row="8 387 512 22"
@@ -31,17 +30,6 @@ crop_of_window() {   # title x y w h file
 }
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 dark_pixels() { convert "$1" -colorspace Gray -threshold 40% -format '%[fx:int((1-mean)*w*h+0.5)]' info:; }
-
-open_settings() {
-    click_design $gear_button
-    wait_until 10 dialog_shown "$settings_title" || fail "the gear button opened no \"$settings_title\" window"
-    sleep 1
-}
-close_settings() {   # the window has no title bar of its own without a window manager: Escape closes it
-    xdotool windowfocus --sync "$(xdotool search --name "$settings_title" | tail -n 1)" 2>/dev/null || true
-    xdotool key Escape
-    wait_until 10 dialog_gone "$settings_title" || fail "Escape did not close the settings window"
-}
 
 start_service
 use_home "$work/home"

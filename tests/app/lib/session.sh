@@ -247,6 +247,7 @@ click_dialog_button() {   # title [x from the centre]
 # key that closes a window leaves its release with no window to go to.
 answer_dialog() {   # title [x of the button from the centre]
     wait_until 30 dialog_shown "$1" || fail "no '$1' window"
+    sleep 0.5   # a window shown is placed and laid out a moment later on a busy machine
     click_dialog_button "$1" "${2:-0}" || fail "the '$1' window went before its button was clicked"
     wait_until 20 dialog_gone "$1" || fail "the '$1' window did not close after one click on its button"
 }
@@ -362,22 +363,27 @@ drag_in_dialog() {   # title x1 y1 x2 y2
 # Call after start_service.
 storage=$work/storage
 start_storage() {
-    "$root/tools/s3/start-s3" --data "$storage" --port 0 --seed "$service/bucket" \
-        --service "http://127.0.0.1:$(cat "$service/service.port")" >/dev/null
+    start_storage_server --seed "$service/bucket" --service "http://127.0.0.1:$(cat "$service/service.port")"
     trap 'stop_storage; session_cleanup' EXIT
+}
+# The S3 server alone (an empty bucket unless seeded), with the player and s3cmd pointed at it.
+start_storage_server() {   # [start-s3 arguments]
+    "$root/tools/s3/start-s3" --data "$storage" --port 0 "$@" >/dev/null || fail "the S3 server did not start"
     export QV_STORAGE_BASE="http://127.0.0.1:$(cat "$storage/s3.port")/$(cat "$storage/s3.bucket")/"
     export QV_S3_BUCKET="$(cat "$storage/s3.bucket")" QV_S3CMD_CONFIG="$storage/s3cfg"
 }
 stop_storage() { "$root/tools/s3/stop-s3" --data "$storage" >/dev/null 2>&1 || true; }
 
-# A folder of 8-second stereo WAV stems (the names given, "N Name", a tone each) with a marker
-# file: Intro at 0 s, Verse at 2 s, Chorus at 5 s (one track, 480 ticks a quarter, 120 bpm).
+# A folder of stereo WAV stems of stem_seconds (8 unless set; the names given, "N Name", the
+# n-th a tone of 110 * n Hz) with a marker file: Intro at 0 s, Verse at 2 s, Chorus at 5 s (one
+# track, 480 ticks a quarter, 120 bpm).
+stem_seconds=8
 make_stem_folder() {   # folder stem-name...
     mkdir -p "$1"
-    python3 - "$@" <<'PY'
+    python3 - "$stem_seconds" "$@" <<'PY'
 import math, struct, sys, wave
-folder, names = sys.argv[1], sys.argv[2:]
-rate, seconds = 44100, 8
+seconds, folder, names = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+rate = 44100
 for n, name in enumerate(names):
     freq = 110 * (n + 1)
     with wave.open(f"{folder}/{name}.wav", "wb") as w:
@@ -434,6 +440,50 @@ confirm_import() {
     wait_until 20 import_progress_or_result || fail "no \"converting song\" progress window and no result"
     if dialog_shown "converting song"; then screenshot converting; fi
     answer_dialog "convertSongToWav done !"
+}
+
+# The gear button's "Audio and MIDI Settings" window.
+gear_button="27 697" settings_title="Audio and MIDI Settings"
+open_settings() {
+    click_design $gear_button
+    wait_until 10 dialog_shown "$settings_title" || fail "the gear button opened no \"$settings_title\" window"
+    sleep 1
+}
+close_settings() {   # the window has no title bar of its own without a window manager: Escape closes it
+    xdotool windowfocus --sync "$(xdotool search --name "$settings_title" | tail -n 1)" 2>/dev/null || true
+    xdotool key Escape
+    wait_until 10 dialog_gone "$settings_title" || fail "Escape did not close the settings window"
+}
+
+# The administrator's song tools of the left column (logged in at level 99).
+switch_list_button="60 555" upload_button="60 590" publish_button="60 625"
+
+# "Switch Song List" to the test list, where new songs are imported and uploaded before they go live.
+switch_to_test_list() {
+    click_design $switch_list_button
+    wait_until 20 log_has "song_list_upload_test" || fail "\"Switch Song List\" did not switch to the test list"
+    sleep 1
+}
+
+# A stem folder imported as a new song, which is then the loaded one.
+import_song() {   # folder song-id title
+    open_import
+    choose_import_folder "$1"
+    fill_import_dialog "$2" "$3"
+    confirm_import
+}
+
+# "Upload to S3" puts the loaded song in the bucket and on its test list; "Publish New Songs"
+# moves the test list's new songs to the live list. Each ends with the same note.
+upload_loaded_song() {
+    click_design $upload_button
+    wait_until 60 dialog_shown "song uploaded !" || { screenshot upload; fail "\"Upload to S3\" did not end with \"song uploaded !\""; }
+    answer_dialog "song uploaded !"
+}
+publish_new_songs() {
+    click_design $publish_button
+    wait_until 60 dialog_shown "song uploaded !" || { screenshot publish; fail "\"Publish New Songs\" did not end with \"song uploaded !\""; }
+    answer_dialog "song uploaded !"
 }
 
 # Selects the groove on the set list's second row and starts it with Space, once each, as a player would.
