@@ -44,41 +44,18 @@ start_and_log_in() {   # level
 
 # --- the administrator: import, upload, publish ----------------------------------------------
 
-# A user reads a box before answering it: its place is taken once it stands still (on a busy
-# machine a box may be on screen before it is where it stays).
-dialog_geometry() { xdotool getwindowgeometry "$(xdotool search --onlyvisible --name "$1" | tail -n 1)"; }
-dialog_still() {   # title
-    local before
-    before=$(dialog_geometry "$1") && sleep 0.5 && [ "$before" = "$(dialog_geometry "$1")" ]
-}
-
-# A button of the left column that uploads to the bucket, and the box that says it is done.
-upload_with() {   # x y button-name
-    click_design "$1" "$2"
-    wait_until 60 dialog_shown "song uploaded !" || { screenshot upload; fail "\"$3\" did not end with \"song uploaded !\""; }
-    wait_until 10 dialog_still "song uploaded !" || fail "the \"song uploaded !\" box did not stand still after \"$3\""
-    answer_dialog "song uploaded !"
-}
-
 song_movie_there() { compgen -G "$songs/*_$1_0301.qzm" >/dev/null; }   # song-id
-
-switch_list_button="60 555" upload_button="60 590" publish_button="60 625"
 
 administrator_publishes_song() {   # song-id title
     local stems="$HOME/stems/${2,,} (Package Band) - E - 100 - Pop - 2020s"
     make_stem_folder "$stems" "1 Guitar" "2 Bass"
     start_and_log_in 99
-    click_design $switch_list_button
-    wait_until 20 log_has "song_list_upload_test" || fail "\"Switch Song List\" did not switch to the test list"
-    sleep 1
-    open_import
-    choose_import_folder "$stems"
-    fill_import_dialog "$1" "$2"
-    confirm_import
+    switch_to_test_list
+    import_song "$stems" "$1" "$2"
     song_movie_there "$1" || fail "the stems were not imported as $1"
 
-    upload_with $upload_button "Upload to S3"
-    upload_with $publish_button "Publish New Songs"
+    upload_loaded_song
+    publish_new_songs
     echo "imported, uploaded and published: $(cd "$songs" && ls ./*_"$1"_0301.* | paste -sd ' ')"
     quit_app
 }

@@ -245,9 +245,16 @@ click_dialog_button() {   # title [x from the centre]
 
 # Waits for a dialog, clicks its button once and waits for it to go. Mouse clicks, not keys: a
 # key that closes a window leaves its release with no window to go to.
+# A user reads a box before answering it: its place is taken once it stands still (on a busy
+# machine a box may be on screen before it is where it stays).
+dialog_geometry() { xdotool getwindowgeometry "$(xdotool search --onlyvisible --name "$1" | tail -n 1)"; }
+dialog_still() {   # title
+    local before
+    before=$(dialog_geometry "$1") && sleep 0.5 && [ "$before" = "$(dialog_geometry "$1")" ]
+}
 answer_dialog() {   # title [x of the button from the centre]
     wait_until 30 dialog_shown "$1" || fail "no '$1' window"
-    sleep 0.5   # a window shown is placed and laid out a moment later on a busy machine
+    wait_until 10 dialog_still "$1" || fail "the '$1' window did not stand still"
     click_dialog_button "$1" "${2:-0}" || fail "the '$1' window went before its button was clicked"
     wait_until 20 dialog_gone "$1" || fail "the '$1' window did not close after one click on its button"
 }
@@ -475,16 +482,13 @@ import_song() {   # folder song-id title
 
 # "Upload to S3" puts the loaded song in the bucket and on its test list; "Publish New Songs"
 # moves the test list's new songs to the live list. Each ends with the same note.
-upload_loaded_song() {
-    click_design $upload_button
-    wait_until 60 dialog_shown "song uploaded !" || { screenshot upload; fail "\"Upload to S3\" did not end with \"song uploaded !\""; }
+upload_with() {   # "x y" of the button, its name
+    click_design $1
+    wait_until 60 dialog_shown "song uploaded !" || { screenshot upload; fail "\"$2\" did not end with \"song uploaded !\""; }
     answer_dialog "song uploaded !"
 }
-publish_new_songs() {
-    click_design $publish_button
-    wait_until 60 dialog_shown "song uploaded !" || { screenshot publish; fail "\"Publish New Songs\" did not end with \"song uploaded !\""; }
-    answer_dialog "song uploaded !"
-}
+upload_loaded_song() { upload_with "$upload_button" "Upload to S3"; }
+publish_new_songs() { upload_with "$publish_button" "Publish New Songs"; }
 
 # Selects the groove on the set list's second row and starts it with Space, once each, as a player would.
 play_groove_from_set_list() {   # what the song is, for the messages
