@@ -141,10 +141,7 @@ void AudioOutput::mapOutputs (juce::AudioIODevice& device)
     for (int ch = 0; ch < maxOutputs; ++ch)
         if (active[ch])
             outputMap[(size_t) mappedOutputs++] = ch;
-    // An unwired JACK port is still an output of the rig: the Monitor pair is not folded into Main.
-    const int lastActive = mappedOutputs > 0 ? outputMap[(size_t) mappedOutputs - 1] + 1 : 0;
-    deviceOutputs = device.getTypeName() == "JACK" ? juce::jmin (maxOutputs, device.getOutputChannelNames().size())
-                                                   : lastActive;
+    deviceOutputs = mappedOutputs > 0 ? outputMap[(size_t) mappedOutputs - 1] + 1 : 0;
 }
 
 void AudioOutput::startCountingXruns (juce::AudioIODevice& device)
