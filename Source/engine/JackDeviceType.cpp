@@ -9,6 +9,8 @@ void JackDeviceType::scanForDevices()
 
 juce::StringArray JackDeviceType::getDeviceNames (bool) const
 {
+    if (targets.isEmpty())
+        targets = JackPorts::clientsTakingAudio();
     return targets;
 }
 

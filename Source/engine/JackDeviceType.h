@@ -19,6 +19,8 @@ public:
     void setWireOutputsWhenOpened (bool wire) { wireOutputs = wire; }
 
 private:
-    juce::StringArray targets;
+    // Filled by a scan; a server started after the last scan is looked for when JACK is picked
+    // (the device manager asks for the default device before anything scans again).
+    mutable juce::StringArray targets;
     bool wireOutputs = true;
 };

@@ -88,6 +88,21 @@ TEST_F (JackDeviceSettings, TheJackChoiceComesBackAtTheNextStart)
     EXPECT_EQ (JackPorts::outputPorts().size(), 16);
 }
 
+TEST_F (JackDeviceSettings, PickingJackInTheWindowOpensTheSystemOutputsOfAServerStartedAfterTheProgram)
+{
+    server.stop();
+    Program program (file);
+    program.output.open (songRate, 600, nullptr);   // the machine's own device, or the clock
+    ASSERT_FALSE (program.output.isOnJack());
+
+    ASSERT_TRUE (server.start());
+    // What the window's type box does when JACK is picked.
+    program.output.getDeviceManager().setCurrentAudioDeviceType ("JACK", true);
+    ASSERT_TRUE (program.output.isOnJack()) << logText();
+    EXPECT_EQ (program.output.getDeviceManager().getCurrentAudioDevice()->getName(), "system");
+    EXPECT_EQ (JackPorts::outputPorts().size(), 16);
+}
+
 TEST_F (JackDeviceSettings, ARigWiredByHandGetsNoSystemConnectionsAndHearsThePortsItWires)
 {
     auto player = playTones (toneSong (20.0));
