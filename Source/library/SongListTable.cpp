@@ -28,12 +28,13 @@ namespace
     };
 
     const ColumnSpec setListColumns[] {
+        // The segue mark beside the title: the player view's panel shows little more than the title.
         { SongListSort::titleColumn, "Title", 250, 100, -1 },
+        { SongListSort::segueColumn, "", 22, 16, 40 },
         { SongListSort::artistColumn, "Artist", 150, 100, -1 },
         { SongListSort::keyColumn, "Key", 50, 20, 60 },
         { SongListSort::timeColumn, "Time", 65, 30, 80 },
         { SongListSort::statusColumn, "", 25, 10, 80 },
-        { SongListSort::segueColumn, "", 22, 16, 40 },
     };
 }
 

@@ -26,12 +26,10 @@ second_id=sqzm0802 second_title="Ab Stage Closer" second_folder="ab stage closer
 tones="110 220 330 440"
 first_status_cell="924 262" second_status_cell="924 288"
 first_library_row="200 262" second_library_row="200 288"
-set_list_row_0="200 218"
-# The set list is wider than its panel: its scroll bar, and the segue column once scrolled right.
-set_list_scroll_thumb="292 574" set_list_scrolled="480 574" segue_cell_of_row_0="447 218"
+set_list_row_0="200 218" segue_cell_of_row_0="391 218"
 save_mix_button="1116 732"
 # In the settings window (its own pixels) and in the pop-up menus (22 pixels an item).
-device_type_box="339 35" output_device_box="314 77" web_remote_switch="544 44" web_remote_port="599 70"
+device_type_box="339 35" web_remote_switch="544 44" web_remote_port="599 70"
 menu_item_y() { echo $(( 12 + 22 * ($1 - 1) )); }
 # A pop-up menu takes a click only some time after it opened (the release of the click that opened
 # it must not choose an item) and on the item it highlights under the pointer: the hand waits for
@@ -44,7 +42,7 @@ choose_menu_item() {   # what-opened-it x item
     sleep 0.6
     click_in_dialog '^menu$' "$2" "$(menu_item_y "$3")"
 }
-jack_type_item=2 first_device_item=1
+jack_type_item=2
 
 set_list_length_is() { [ "$(setting playlist.length)" = "$1" ]; }
 
@@ -135,9 +133,6 @@ open_settings
 click_in_dialog "$settings_title" $device_type_box
 choose_menu_item "the device type box" 36 $jack_type_item
 wait_until 10 dialog_gone '^menu$' || fail "the device type list stayed open"
-sleep 1
-click_in_dialog "$settings_title" $output_device_box
-choose_menu_item "the output box" 36 $first_device_item
 wait_until 20 ports_named || fail "the player's JACK ports are not out 1..out 16: $(jack_lsp | grep Quorvane | tr '\n' ' ')"
 wait_until 10 log_has 'audio device "system" opened' || fail "the log does not name the JACK device opened"
 remote_port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -156,7 +151,6 @@ sleep 1
 toggle_output 1 2 on;  toggle_output 1 1 off   # Click: 3/4 only
 toggle_output 2 2 on;  toggle_output 2 1 off   # Cues: 3/4 only
 toggle_output 3 3 on;  toggle_output 3 1 off   # Drums: 5/6 only
-drag_design $set_list_scroll_thumb $set_list_scrolled
 click_design $segue_cell_of_row_0
 wait_until 10 log_has "segue on after set-list row 0: $first_title" || fail "the segue cell did not mark the first row"
 wait_until 10 settings_have 'name="playlist.segue\[0\]" val="1"' || fail "the segue mark was not kept with the set list"

@@ -43,9 +43,17 @@ TEST_F (TableTest, TablesHaveTheirColumnsAndColours)
         return names;
     };
     EXPECT_EQ (headers (libraryTable), juce::StringArray ({ "Title", "Artist", "Genre", "Decade", "Key", "Time", "Status" }));
-    EXPECT_EQ (headers (setListTable), juce::StringArray ({ "Title", "Artist", "Key", "Time", "", "" }));   // status, segue mark
+    EXPECT_EQ (headers (setListTable), juce::StringArray ({ "Title", "", "Artist", "Key", "Time", "" }));   // segue mark, status
     EXPECT_EQ (libraryTable.findColour (juce::ListBox::backgroundColourId), gCol (58));
     EXPECT_EQ (setListTable.findColour (juce::ListBox::backgroundColourId), gCol (59));
+}
+
+TEST_F (TableTest, TheSegueMarkIsInSightInThePlayerViewsNarrowSetList)
+{
+    setListTable.setSize (330, 400);   // the player view's set-list panel
+    auto& header = setListTable.getHeader();
+    const auto segue = header.getColumnPosition (header.getIndexOfColumnId (SongListSort::segueColumn, true));
+    EXPECT_LE (segue.getRight(), setListTable.getVisibleContentWidth());
 }
 
 TEST_F (TableTest, OnlyTheSetListTakesRowsAndOnlyTheLibraryTakesFiles)
