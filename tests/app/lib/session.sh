@@ -23,6 +23,7 @@ trap session_cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    if [ -n "$pid" ]; then describe_windows; echo "pointer: $(xdotool getmouselocation 2>/dev/null)" >&2; fi
     echo "--- log:" >&2
     log_text | tail -n 40 >&2
     [ -n "${QV_E2E_SHOTS:-}" ] && log_text >"$QV_E2E_SHOTS/failure.log" 2>/dev/null || true
@@ -103,7 +104,7 @@ window_gone() { ! kill -0 "$pid" 2>/dev/null; }
 describe_windows() {
     local id
     for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        echo "open window: \"$(xdotool getwindowname "$id" 2>/dev/null)\"" >&2
+        echo "open window $id: \"$(xdotool getwindowname "$id" 2>/dev/null)\" $(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/^ *//; 2,3p' | paste -sd ' ')" >&2
     done
 }
 
