@@ -3,6 +3,7 @@
 #include "HelloWorldWindow.h"
 #include "MainMenuModel.h"
 #include "SingleInstance.h"
+#include "ui/X11InputWakeup.h"
 
 
 /** The application object: one main window, the command table and the menu. */
@@ -32,6 +33,7 @@ public:
     juce::ApplicationCommandManager& getCommandManager() { return *commandManager; }
 
 private:
+    X11InputWakeup inputWakeup;
     std::unique_ptr<juce::LookAndFeel_V4> lookAndFeel;
     std::unique_ptr<SingleInstance::Listener> instanceListener;
     std::unique_ptr<HelloWorldWindow> mainWindow;
