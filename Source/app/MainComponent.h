@@ -16,6 +16,7 @@
 #include "VideoViewControls.h"
 #include "engine/AudioOutput.h"
 #include "engine/UnderrunReport.h"
+#include "base/FreedMemoryReturn.h"
 #include "library/SongLibrary.h"
 #include "mixer/MasterMixControls.h"
 #include "mixer/SongMixStore.h"
@@ -221,6 +222,7 @@ private:
     // Player
     AudioOutput audioOutput;
     UnderrunReport underrunReport { audioOutput };   // goes after the players: its last line has every count
+    FreedMemoryReturn freedMemoryReturn;
     std::unique_ptr<QuickTimeWindowWithFileBrowser3> movieWindow;
     QuickTimeMovieComponent* qtComponent1 = nullptr;
     std::unique_ptr<PlayerHost> playerHost;
