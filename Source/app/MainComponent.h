@@ -222,9 +222,9 @@ private:
     // Player
     AudioOutput audioOutput;
     UnderrunReport underrunReport { audioOutput };   // goes after the players: its last line has every count
-    FreedMemoryReturn freedMemoryReturn;
     std::unique_ptr<QuickTimeWindowWithFileBrowser3> movieWindow;
     QuickTimeMovieComponent* qtComponent1 = nullptr;
+    FreedMemoryReturn freedMemoryReturn { [this] { return qtComponent1 == nullptr || ! qtComponent1->isPlaying(); } };
     std::unique_ptr<PlayerHost> playerHost;
     std::unique_ptr<SectionGridComponent> sectionGrid;
     std::unique_ptr<PlayerController> playerController;

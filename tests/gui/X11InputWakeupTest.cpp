@@ -19,9 +19,14 @@ namespace
             addToDesktop (0);
             setTopLeftPosition (40, 40);
             setVisible (true);
+            enterModalState (false);   // the window taking input, whatever other tests left open
         }
 
-        ~ButtonWindow() override { removeFromDesktop(); }
+        ~ButtonWindow() override
+        {
+            exitModalState (0);
+            removeFromDesktop();
+        }
 
         juce::TextButton button { "button" };
         int clicks = 0;
@@ -69,6 +74,7 @@ TEST (X11InputWakeup, AClickAlreadyReadIntoXlibsQueueIsHandledWithoutFurtherInpu
 
     for (int i = 0; i < 100 && window.clicks == 0; ++i)
         pump (10);
-    EXPECT_EQ (window.clicks, 1);
+    EXPECT_EQ (window.clicks, 1) << "modal components " << juce::ModalComponentManager::getInstance()->getNumModalComponents()
+                                 << ", windows " << juce::ComponentPeer::getNumPeers() << ", wakeups " << wakeup.getWakeups();
     EXPECT_GE (wakeup.getWakeups(), 1);
 }
