@@ -16,7 +16,6 @@
 #include "VideoViewControls.h"
 #include "engine/AudioOutput.h"
 #include "engine/UnderrunReport.h"
-#include "base/FreedMemoryReturn.h"
 #include "library/SongLibrary.h"
 #include "mixer/MasterMixControls.h"
 #include "mixer/SongMixStore.h"
@@ -224,7 +223,6 @@ private:
     UnderrunReport underrunReport { audioOutput };   // goes after the players: its last line has every count
     std::unique_ptr<QuickTimeWindowWithFileBrowser3> movieWindow;
     QuickTimeMovieComponent* qtComponent1 = nullptr;
-    FreedMemoryReturn freedMemoryReturn { [this] { return qtComponent1 == nullptr || ! qtComponent1->isPlaying(); } };
     std::unique_ptr<PlayerHost> playerHost;
     std::unique_ptr<SectionGridComponent> sectionGrid;
     std::unique_ptr<PlayerController> playerController;
