@@ -1,11 +1,17 @@
 #include "JUCEHelloWorldApplication.h"
 #include <csignal>
+#include <malloc.h>
 #include <sys/prctl.h>
 
 static juce::JUCEApplicationBase* createApplication() { return new JUCEHelloWorldApplication(); }
 
 int main (int argc, char* argv[])
 {
+    // Songs' large buffers are mapped and unmapped on their own. Left adaptive, the threshold rises
+    // after the first songs close, later buffers are carved from the worker threads' heaps, and
+    // what they free stays resident: memory grew all evening.
+    mallopt (M_MMAP_THRESHOLD, 128 * 1024);
+
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);
