@@ -18,11 +18,9 @@ public:
     /** How many times events were found waiting. */
     int getWakeups() const { return wakeups; }
 
-    /** Checks the queue now (the timer does this every few milliseconds). */
-    void wakeIfEventsWait();
-
 private:
     void timerCallback() override { wakeIfEventsWait(); }
+    void wakeIfEventsWait();
 
     int wakeups = 0;
 };
