@@ -294,6 +294,7 @@ TEST_F (TimeBarClicks, AClickInAGapChoosesSectionZero)
 TEST_F (TimeBarClicks, ARefusedSongDoesNotPlayAndItsPlayButtonStaysOff)
 {
     loadSong();
+    controller->getTransport().resetCurrentSong();   // as picking the song's set-list row does
     EXPECT_EQ (shownMovie, juce::File ("/songs/a.qzm"));
     mayPlay = false;
     controller->getTransport().playButtonClicked();

@@ -19,12 +19,10 @@ namespace
             addToDesktop (0);
             setTopLeftPosition (40, 40);
             setVisible (true);
-            enterModalState (false);   // the window taking input, whatever other tests left open
         }
 
         ~ButtonWindow() override
         {
-            exitModalState (0);
             removeFromDesktop();
         }
 

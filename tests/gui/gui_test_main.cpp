@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include "../support/TestHome.h"
 #include "../online/LocalSongService.h"
 #include <dlfcn.h>
+#include <iostream>
+#include <typeinfo>
 
 namespace
 {
@@ -55,6 +57,27 @@ namespace
         void* library = nullptr;
         void* display = nullptr;
     };
+
+    /** A dialog a test leaves open takes every later test's clicks and keys: the test that left
+        it is named, and the run fails. */
+    class ModalLeftOpenCheck : public ::testing::EmptyTestEventListener
+    {
+    public:
+        void OnTestEnd (const ::testing::TestInfo& test) override
+        {
+            auto* modal = juce::ModalComponentManager::getInstance();
+            if (modal->getNumModalComponents() == 0)
+                return;
+            std::cerr << "left open by " << test.test_suite_name() << "." << test.name() << ": "
+                      << modal->getModalComponent (0)->getName() << " ("
+                      << typeid (*modal->getModalComponent (0)).name() << ")" << std::endl;
+            ++leftOpen;
+            while (modal->getNumModalComponents() > 0)
+                modal->getModalComponent (0)->exitModalState (0);
+        }
+
+        int leftOpen = 0;
+    };
 }
 
 int main (int argc, char** argv)
@@ -67,5 +90,8 @@ int main (int argc, char** argv)
     LocalSongService service;
     WindowManagerAtoms atoms;
     juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    auto* modalCheck = new ModalLeftOpenCheck();   // the listener list owns it
+    ::testing::UnitTest::GetInstance()->listeners().Append (modalCheck);
+    const int result = RUN_ALL_TESTS();
+    return modalCheck->leftOpen > 0 ? 1 : result;
 }
