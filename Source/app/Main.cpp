@@ -7,10 +7,10 @@ static juce::JUCEApplicationBase* createApplication() { return new JUCEHelloWorl
 
 int main (int argc, char* argv[])
 {
-    // Songs' large buffers are mapped and unmapped on their own. Left adaptive, the threshold rises
-    // after the first songs close, later buffers are carved from the worker threads' heaps, and
-    // what they free stays resident: memory grew all evening.
-    mallopt (M_MMAP_THRESHOLD, 128 * 1024);
+    // Two heaps for all threads. With one per thread (up to eight a core), each song's loading
+    // and preloading threads left freed memory resident in heaps of their own, and memory grew
+    // all evening. Mapping large buffers on their own instead cost underruns.
+    mallopt (M_ARENA_MAX, 2);
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
