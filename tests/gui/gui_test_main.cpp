@@ -93,5 +93,8 @@ int main (int argc, char** argv)
     auto* modalCheck = new ModalLeftOpenCheck();   // the listener list owns it
     ::testing::UnitTest::GetInstance()->listeners().Append (modalCheck);
     const int result = RUN_ALL_TESTS();
-    return modalCheck->leftOpen > 0 ? 1 : result;
+    if (modalCheck->leftOpen == 0)
+        return result;
+    std::cerr << modalCheck->leftOpen << " test(s) left a dialog open (\"left open by\" above)" << std::endl;
+    return 1;
 }

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 /** A dummy JACK server of the test's own (tests/support/dummy_jack.sh run), named uniquely and
-    made this process's default server, so that tests running side by side never meet. */
+    made this process's default server. Its clients still meet those of another server: jackd
+    names a client's socket after the client and the user only, so tests that use one carry the
+    CTest lock "jack" (CMakeLists.txt). */
 class DummyJackServer
 {
 public:

@@ -2,6 +2,7 @@
 # A JACK server without hardware, for tests and benchmarks: the dummy driver at 48 kHz,
 # 128 frames, 16 playback ports, real-time where the system allows it. Each server has its own
 # name, so runs side by side never share one; clients find it through JACK_DEFAULT_SERVER=NAME.
+# Clients of one name on two servers do meet (jackd names their sockets after client and user).
 #
 #   dummy_jack.sh run NAME     the server in the foreground (the caller owns the process)
 #   dummy_jack.sh start NAME   in the background; returns once it accepts clients
