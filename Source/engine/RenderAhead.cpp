@@ -57,14 +57,26 @@ void RenderAhead::run()
 
 void RenderAhead::fillFreeSpace() noexcept
 {
-    while (fifo.getFreeSpace() >= chunk)
+    // Where the device thread is catching up, it posts a wake-up when done.
+    while (fifo.getFreeSpace() >= chunk && tryToRender())
     {
         int start1, size1, start2, size2;
         fifo.prepareToWrite (chunk, start1, size1, start2, size2);
         renderRegion (start1, size1);
         renderRegion (start2, size2);
         fifo.finishedWrite (size1 + size2);
+        doneRendering();
     }
+}
+
+bool RenderAhead::tryToRender() noexcept
+{
+    return ! renderingNow.exchange (true, std::memory_order_acquire);
+}
+
+void RenderAhead::doneRendering() noexcept
+{
+    renderingNow.store (false, std::memory_order_release);
 }
 
 void RenderAhead::renderRegion (int start, int size) noexcept
@@ -79,6 +91,9 @@ void RenderAhead::renderRegion (int start, int size) noexcept
 
 void RenderAhead::read (float* const* outputs, int numOutputs, int numSamples) noexcept
 {
+    // Taken before reading, so that the worker cannot add to the ring between what is read from
+    // it and what the device thread renders after it.
+    const bool catchingUp = fifo.getNumReady() < numSamples && tryToRender();
     int start1, size1, start2, size2;
     fifo.prepareToRead (numSamples, start1, size1, start2, size2);
     copyRegion (outputs, numOutputs, start1, 0, size1);
@@ -86,12 +101,31 @@ void RenderAhead::read (float* const* outputs, int numOutputs, int numSamples) n
     fifo.finishedRead (size1 + size2);
     if (const int missing = numSamples - size1 - size2; missing > 0)
     {
-        for (int ch = 0; ch < numOutputs; ++ch)
-            if (outputs[ch] != nullptr)
-                juce::FloatVectorOperations::clear (outputs[ch] + size1 + size2, missing);
-        ++underruns;
+        if (catchingUp)
+            renderMissing (outputs, numOutputs, size1 + size2, missing);
+        else
+        {
+            for (int ch = 0; ch < numOutputs; ++ch)
+                if (outputs[ch] != nullptr)
+                    juce::FloatVectorOperations::clear (outputs[ch] + size1 + size2, missing);
+            ++underruns;
+        }
     }
+    if (catchingUp)
+        doneRendering();
     sem_post (&wake);
+}
+
+void RenderAhead::renderMissing (float* const* outputs, int numOutputs, int outputStart, int size) noexcept
+{
+    float* at[64] = {};
+    const int n = juce::jmin (numOutputs, channels, 64);
+    for (int ch = 0; ch < n; ++ch)
+        at[ch] = outputs[ch] != nullptr ? outputs[ch] + outputStart : nullptr;
+    render (at, n, size);
+    for (int ch = n; ch < numOutputs; ++ch)
+        if (outputs[ch] != nullptr)
+            juce::FloatVectorOperations::clear (outputs[ch] + outputStart, size);
 }
 
 void RenderAhead::copyRegion (float* const* outputs, int numOutputs, int ringStart, int outputStart, int size) const noexcept

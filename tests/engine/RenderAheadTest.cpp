@@ -11,16 +11,20 @@ namespace
     {
         std::atomic<int> rendered { 0 };
         std::atomic<int> stallFrom { -1 };   // stops rendering once this many samples are out
-        std::atomic<bool> released { false };
+        std::atomic<bool> stalled { false }, released { false };
 
         void operator() (float* const* outputs, int numOutputs, int numSamples)
         {
             if (stallFrom.load() >= 0 && rendered.load() >= stallFrom.load())
+            {
+                stalled = true;
                 while (! released.load())
                     std::this_thread::yield();
+            }
             for (int i = 0; i < numSamples; ++i)
                 for (int ch = 0; ch < numOutputs; ++ch)
-                    outputs[ch][i] = (float) (rendered.load() + i) + 0.5f * (float) ch;
+                    if (outputs[ch] != nullptr)
+                        outputs[ch][i] = (float) (rendered.load() + i) + 0.5f * (float) ch;
             rendered += numSamples;
         }
     };
@@ -63,7 +67,7 @@ TEST (RenderAhead, BlocksComeOutInOrderAcrossTheRingsWrapWithoutAGapOrARepeat)
     EXPECT_EQ (ahead.getUnderruns(), 0);
 }
 
-TEST (RenderAhead, AWorkerThatFallsBehindGivesSilenceCountedOnceAndThenGoesOnWhereItWas)
+TEST (RenderAhead, AWorkerStuckInAChunkGivesSilenceCountedOnceAndThenGoesOnWhereItWas)
 {
     CountingRender counting;
     counting.stallFrom = 2048;
@@ -80,7 +84,7 @@ TEST (RenderAhead, AWorkerThatFallsBehindGivesSilenceCountedOnceAndThenGoesOnWhe
         ahead.read (at, 1, 256);
         done += 256;
     }
-    ASSERT_TRUE (waitFor ([&] { return counting.rendered.load() == 2048; }, 5000));
+    ASSERT_TRUE (waitFor ([&] { return counting.stalled.load(); }, 5000));   // the worker is in the middle of a chunk
     ASSERT_EQ (ahead.getReady(), 256);
     float* at[] = { heard.data() + done };
     ahead.read (at, 1, 512);   // 256 there, 256 missing
@@ -98,4 +102,29 @@ TEST (RenderAhead, AWorkerThatFallsBehindGivesSilenceCountedOnceAndThenGoesOnWhe
     EXPECT_EQ (after.front(), 2048.0f) << "nothing is skipped or repeated after the stall";
     EXPECT_EQ (after.back(), 2048.0f + 511.0f);
     EXPECT_EQ (ahead.getUnderruns(), 1);
+}
+
+TEST (RenderAhead, WhereTheWorkerIsIdleAndBehindTheDeviceThreadRendersTheRestItselfInOrder)
+{
+    CountingRender counting;
+    RenderAhead ahead ([&] (float* const* o, int n, int s) { counting (o, n, s); });
+    ahead.start (3, 1024);
+
+    // A block longer than the whole lead stands for a worker woken too late to refill it: the ring
+    // has 1024, the device needs 2048 now.
+    std::vector<float> first (2048, -1.0f), skipped (2048, -1.0f), third (2048, -1.0f);
+    float* outputs[] = { first.data(), nullptr, third.data() };
+    ahead.read (outputs, 3, 2048);
+    EXPECT_EQ (ahead.getUnderruns(), 0);
+    int wrong = -1;
+    for (int i = 0; i < 2048 && wrong < 0; ++i)
+        if (first[(size_t) i] != (float) i || third[(size_t) i] != (float) i + 1.0f)
+            wrong = i;
+    EXPECT_EQ (wrong, -1) << "sample " << wrong << " is " << (wrong >= 0 ? first[(size_t) wrong] : 0.0f);
+
+    const auto after = readAll (ahead, 256 * 20, 256);
+    ahead.stop();
+    EXPECT_EQ (after.front(), 2048.0f) << "the worker goes on after what the device thread rendered";
+    EXPECT_EQ (after.back(), 2048.0f + 256 * 20 - 1);
+    EXPECT_EQ (ahead.getUnderruns(), 0);
 }
