@@ -53,6 +53,10 @@ public:
         Call from the thread that sets the players. */
     int getUnderruns() const noexcept;
 
+    /** Of getUnderruns(), the blocks that were not rendered ahead in time (the others are a
+        player's decoders running dry). */
+    int getRenderAheadUnderruns() const noexcept { return ahead.getUnderruns(); }
+
     /** Overruns and underruns the device reported (the JACK server's xruns), summed over
         every device this output has run on. Message thread. */
     int getDeviceXruns() const noexcept;

@@ -9,7 +9,7 @@ UnderrunReport::UnderrunReport (const AudioOutput& o, int intervalMs) : output (
 UnderrunReport::~UnderrunReport()
 {
     stopTimer();
-    plog (lineFor (output.getUnderruns(), output.getDeviceXruns()) + " (at quit)");
+    writeCounts (" (at quit)");
 }
 
 juce::String UnderrunReport::lineFor (int underruns, int deviceXruns)
@@ -17,7 +17,23 @@ juce::String UnderrunReport::lineFor (int underruns, int deviceXruns)
     return "audio underruns = " + juce::String (underruns) + ", device xruns = " + juce::String (deviceXruns);
 }
 
+juce::String UnderrunReport::sourcesFor (int underruns, int renderAheadUnderruns)
+{
+    if (underruns <= 0)
+        return {};
+    return "of the audio underruns, " + juce::String (underruns - renderAheadUnderruns) + " with the decoders late and "
+         + juce::String (renderAheadUnderruns) + " with the render-ahead late";
+}
+
 void UnderrunReport::timerCallback()
 {
-    plog (lineFor (output.getUnderruns(), output.getDeviceXruns()));
+    writeCounts ({});
+}
+
+void UnderrunReport::writeCounts (const juce::String& suffix) const
+{
+    const int underruns = output.getUnderruns();
+    plog (lineFor (underruns, output.getDeviceXruns()) + suffix);
+    if (const auto sources = sourcesFor (underruns, output.getRenderAheadUnderruns()); sources.isNotEmpty())
+        plog (sources + suffix);
 }

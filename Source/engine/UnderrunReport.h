@@ -14,8 +14,13 @@ public:
     /** The log line: "audio underruns = N, device xruns = M". */
     static juce::String lineFor (int underruns, int deviceXruns);
 
+    /** Where there were underruns, a second line tells which stage ran dry: "of the audio
+        underruns, D with the decoders late and R with the render-ahead late"; else empty. */
+    static juce::String sourcesFor (int underruns, int renderAheadUnderruns);
+
 private:
     void timerCallback() override;
+    void writeCounts (const juce::String& suffix) const;
 
     const AudioOutput& output;
 };

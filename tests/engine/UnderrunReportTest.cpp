@@ -13,7 +13,7 @@ namespace
     class StallingSong : public MediaSource
     {
     public:
-        StallingSong (std::shared_ptr<MemoryMediaSource> s, juce::int64 stallAt) : song (std::move (s)), stallAt (stallAt) {}
+        StallingSong (std::shared_ptr<MemoryMediaSource> s, juce::int64 at) : song (std::move (s)), stallAt (at) {}
         ~StallingSong() override { open(); }
 
         void open() { gateOpen = true; }
@@ -93,12 +93,12 @@ TEST (UnderrunReport, TheCountOfEverySongPlayedReachesTheLogAtQuit)
     logFolder.createDirectory();
     PlayerLog::create (logFolder, juce::Time::getCurrentTime());
 
+    int total = 0;
     {
         AudioOutput output;
         UnderrunReport report (output);
 
         // Two songs in turn, each stalling once part of it is played.
-        int total = 0;
         for (double stall : { 0.5, 1.0 })
         {
             auto song = std::make_shared<StallingSong> (SyntheticSong::noiseSong (2, 3.0, sampleRate), (juce::int64) (stall * sampleRate));
@@ -121,6 +121,7 @@ TEST (UnderrunReport, TheCountOfEverySongPlayedReachesTheLogAtQuit)
     ASSERT_TRUE (expected.startsWith ("audio underruns = ")) << log;
     EXPECT_NE (expected, UnderrunReport::lineFor (0, 0));
     EXPECT_TRUE (log.contains (expected + " (at quit)")) << log;
+    EXPECT_TRUE (log.contains (UnderrunReport::sourcesFor (total, 0) + " (at quit)")) << "the decoders ran dry, not the render-ahead: " << log;
 }
 
 TEST (UnderrunReport, ASongThatKeepsUpCountsNone)

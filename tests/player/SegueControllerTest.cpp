@@ -145,9 +145,13 @@ TEST_F (SegueControllerTest, WhenTheNextSongIsNotReadyAtTheEndTheSongEndsAsUsual
         controller.tick();
         ASSERT_TRUE (controller.isPreloading()) << c.name;
         if (c.opens == NextOpens::fails)
+        {
             ASSERT_TRUE (waitFor ([this] { controller.tick(); return ! controller.isPreloading(); }, 10000)) << c.name;
+        }
         if (c.opens == NextOpens::now)
+        {
             ASSERT_TRUE (waitFor ([this] { controller.tick(); return controller.isNextSongReady(); }, 10000)) << c.name;
+        }
         EXPECT_FALSE (controller.isArmed()) << c.name;
 
         EXPECT_FALSE (controller.holdsEndOfSong()) << c.name;
