@@ -276,9 +276,13 @@ TEST_F (MainWindow, NothingIsDrawnOverTheCountInOfAnOperator)
             auto& countIn = control (name);
             ASSERT_TRUE (countIn.isVisible()) << name;
             for (auto* child : main->getChildren())
+            {
                 if (child != &countIn && child->isVisible())
+                {
                     EXPECT_FALSE (child->getBounds().intersects (countIn.getBounds()))
                         << child->getName() << " over " << name << " in view " << view;
+                }
+            }
         }
     }
 }
