@@ -131,7 +131,7 @@ private:
     juce::LagrangeInterpolator interpolators[maxOutputs];
 
     // Devices with blocks shorter than this get theirs rendered ahead, by this much.
-    static constexpr int shortBlock = 512, renderAheadLead = 1024;
+    static constexpr int shortBlock = 512, renderAheadLead = 2048;
     RenderAhead ahead { [this] (float* const* outputs, int numOutputs, int numSamples)
                         { renderDeviceBlock (outputs, numOutputs, numSamples); } };   // last: its thread stops first
 };

@@ -4,8 +4,8 @@
 
 using RubberBand::RubberBandStretcher;
 
-TimeStretcher::TimeStretcher (double rate, int blockSize)
-    : sampleRate (rate), maxBlockSize (blockSize), input (2 * maxPairs, blockSize)
+TimeStretcher::TimeStretcher (double rateOfSamples, int blockSize)
+    : sampleRate (rateOfSamples), maxBlockSize (blockSize), input (2 * maxPairs, blockSize)
 {
     preparePairs (2);
 }
@@ -21,7 +21,25 @@ void TimeStretcher::makeStretcher (int index)
             | RubberBandStretcher::OptionWindowShort | RubberBandStretcher::OptionChannelsTogether
             | RubberBandStretcher::OptionPitchHighConsistency);
     s->setMaxProcessSize ((size_t) maxBlockSize);
+    warmUp (*s);
     stretchers[index] = std::move (s);
+}
+
+void TimeStretcher::warmUp (RubberBandStretcher& s) const
+{
+    // A first pass through silence here, on the thread that makes the stretcher, brings in the
+    // memory its first blocks touch; met first on the render thread, that costs a song's start.
+    juce::AudioBuffer<float> scratch (4, maxBlockSize);
+    scratch.clear();
+    const float* silence[2] = { scratch.getReadPointer (0), scratch.getReadPointer (1) };
+    float* sink[2] = { scratch.getWritePointer (2), scratch.getWritePointer (3) };
+    for (int block = 0; block < warmUpBlocks; ++block)
+    {
+        s.process (silence, (size_t) maxBlockSize, false);
+        for (int n; (n = juce::jmin ((int) s.available(), maxBlockSize)) > 0;)
+            s.retrieve (sink, (size_t) n);
+    }
+    s.reset();
 }
 
 void TimeStretcher::preparePairs (int numPairs)

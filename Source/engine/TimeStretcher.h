@@ -47,6 +47,9 @@ private:
     int availableInAll() const;
 
     void makeStretcher (int index);
+    void warmUp (RubberBand::RubberBandStretcher& stretcher) const;
+
+    static constexpr int warmUpBlocks = 2;
 
     const double sampleRate;
     const int maxBlockSize;

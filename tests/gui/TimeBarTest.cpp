@@ -74,7 +74,9 @@ TEST_F (TimeBarDrawing, BoxesSitWhereTheirSectionsAreOnTheBar)
         EXPECT_EQ (image.getPixelAt (left + 2, sampleRow), fill) << "box " << i;
         EXPECT_EQ (image.getPixelAt (right - 3, sampleRow), fill) << "box " << i;
         if (i > 0)
+        {
             EXPECT_NE (image.getPixelAt (left - 3, sampleRow), fill) << "box " << i;
+        }
         // The 2-pixel outline straddles each box edge.
         EXPECT_TRUE (isOutline (image.getPixelAt (left, sampleRow))) << "box " << i;
     }

@@ -34,8 +34,8 @@ TEST_F (StoredSongMixTest, GivesTheEngineWhatSelectingTheSongRestores)
               p.setValue (key ("quietVals_%s[%d]", 3), 1);
               p.setValue (key ("leftSliderVals_%s[%d]", 1), 90);
               p.setValue (key ("rightSliderVals_%s[%d]", 1), 20);
-              p.setValue (key ("leftSliderVals_%s[%d]", 4), 0);
-              p.setValue (key ("rightSliderVals_%s[%d]", 4), 0);
+              p.setValue (key ("leftSliderVals_%s[%d]", 4), juce::var (0));
+              p.setValue (key ("rightSliderVals_%s[%d]", 4), juce::var (0));
               p.setValue (key ("busVals_%s[%d]", 1), 2);
               p.setValue (key ("outputPairs_%s[%d]", 2), 5);   // 1/2 and 5/6
               p.setValue (SongMixStore::key ("songVol_%s", "sqzm0042"), 65);
@@ -64,8 +64,12 @@ TEST_F (StoredSongMixTest, GivesTheEngineWhatSelectingTheSongRestores)
                                                 [stem] (auto& t) { return t.first == stem; }) != silencedTracks.end();
             EXPECT_EQ (silenced, ! movieEngine().gTrackAudible[(size_t) stem]) << c.name << ", stem " << stem;
             for (const auto& [track, volume] : silencedTracks)
+            {
                 if (track == stem)
+                {
                     EXPECT_EQ (volume, movieEngine().gTrackSavedVolume[(size_t) stem]) << c.name << ", stem " << stem << " comes back at";
+                }
+            }
         }
         EXPECT_EQ (preloaded.getVolume(), restored.getVolume()) << c.name;
         EXPECT_DOUBLE_EQ (preloaded.getPitch(), restored.getPitch()) << c.name;

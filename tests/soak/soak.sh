@@ -158,7 +158,8 @@ check_alive() {
     beats_seen=$(heartbeats)
     local underruns
     underruns=$(last_underruns)
-    [ "${underruns:-0}" = 0 ] || fail "the audio path reports $underruns underruns after $(( SECONDS - started )) s"
+    [ "${underruns:-0}" = 0 ] ||
+        fail "the audio path reports $underruns underruns after $(( SECONDS - started )) s ($(log_text | grep '^of the audio underruns' | tail -n 1))"
     last_check=$SECONDS
 }
 
