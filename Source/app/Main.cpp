@@ -9,8 +9,11 @@ int main (int argc, char* argv[])
 {
     // Two heaps for all threads. With one per thread (up to eight a core), each song's loading
     // and preloading threads left freed memory resident in heaps of their own, and memory grew
-    // all evening. Mapping large buffers on their own instead cost underruns.
+    // all evening. Buffers of a megabyte or more (a song's stream rings, its stretchers') are
+    // mapped on their own, so that a closed song gives their memory back instead of leaving
+    // holes in the heaps.
     mallopt (M_ARENA_MAX, 2);
+    mallopt (M_MMAP_THRESHOLD, 1 << 20);
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
