@@ -167,6 +167,8 @@ check_alive() {
 
 set_list_row() { echo 200 $(( 222 + 22 * $1 )); }
 keys=(space space g p Escape l comma period comma period Left Right m 1 2 3 4 5 q w e r t c d)
+# On the stage rig loop mode is toggled only where its result is checked (stage_rig.sh).
+if on_stage; then mapfile -t keys < <(printf '%s\n' "${keys[@]}" | grep -vx l); fi
 clicks=("1132 116" "1075 116" "1049 116" "994 116" "849 60" "762 60" "677 60" "931 60")   # tempo, pitch, transport
 views=("60 120" "60 170" "60 320" "186 730" "301 730")                                  # player, library, tuner, band, set list
 save_mix="1116 732"

@@ -106,9 +106,11 @@ state_is() { [ "$(remote_state "$1")" = "$2" ]; }   # jq filter, value
 
 # --- the remote client's and the lighting desk's share of the stream ----------------------------
 
+# Loop mode is toggled only where the result is checked (not by the unchecked commands here nor
+# by the random keys): a toggle still on its way would turn the checked one's expectation round.
 remote_actions=(playPause stop go nextSection previousSection nextSong previousSong tempoUp tempoDown
-                pitchUp pitchDown masterMute solo2 mute3 loopMode)
-osc_addresses=(play stop go next previous section/next section/previous tempo/up tempo/down key/up key/down loop)
+                pitchUp pitchDown masterMute solo2 mute3)
+osc_addresses=(play stop go next previous section/next section/previous tempo/up tempo/down key/up key/down)
 
 command_by() {   # remote|osc json osc-message...: the same command from the remote or the desk
     local via=$1 json=$2
@@ -130,7 +132,12 @@ select_song_by() {   # remote|osc row
 toggle_loop_by() {   # remote|osc
     local after=true
     [ "$(remote_state .loopMode)" = true ] && after=false
-    command_by "$1" '{"action":"loopMode"}' /quorvane/loop
+    if [ "$1" = osc ] && [ $(( RANDOM % 2 )) = 0 ]; then   # a desk's button: only the press acts
+        osc_message /quorvane/loop i 1
+        osc_message /quorvane/loop i 0
+    else
+        command_by "$1" '{"action":"loopMode"}' /quorvane/loop
+    fi
     wait_until 10 state_is .loopMode $after || fail "loop mode from the $1 did not turn $after after $(( SECONDS - started )) s"
     obeyed_by "$1"
 }
