@@ -105,9 +105,7 @@ void RenderAhead::read (float* const* outputs, int numOutputs, int numSamples) n
             renderMissing (outputs, numOutputs, size1 + size2, missing);
         else
         {
-            for (int ch = 0; ch < numOutputs; ++ch)
-                if (outputs[ch] != nullptr)
-                    juce::FloatVectorOperations::clear (outputs[ch] + size1 + size2, missing);
+            clearRegion (outputs, 0, numOutputs, size1 + size2, missing);
             ++underruns;
         }
     }
@@ -123,7 +121,12 @@ void RenderAhead::renderMissing (float* const* outputs, int numOutputs, int outp
     for (int ch = 0; ch < n; ++ch)
         at[ch] = outputs[ch] != nullptr ? outputs[ch] + outputStart : nullptr;
     render (at, n, size);
-    for (int ch = n; ch < numOutputs; ++ch)
+    clearRegion (outputs, n, numOutputs, outputStart, size);
+}
+
+void RenderAhead::clearRegion (float* const* outputs, int fromChannel, int numOutputs, int outputStart, int size) noexcept
+{
+    for (int ch = fromChannel; ch < numOutputs; ++ch)
         if (outputs[ch] != nullptr)
             juce::FloatVectorOperations::clear (outputs[ch] + outputStart, size);
 }

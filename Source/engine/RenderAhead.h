@@ -47,6 +47,7 @@ private:
     bool tryToRender() noexcept;
     void doneRendering() noexcept;
     void renderMissing (float* const* outputs, int numOutputs, int outputStart, int size) noexcept;
+    static void clearRegion (float* const* outputs, int fromChannel, int numOutputs, int outputStart, int size) noexcept;
     void renderRegion (int start, int size) noexcept;
     void copyRegion (float* const* outputs, int numOutputs, int ringStart, int outputStart, int size) const noexcept;
 

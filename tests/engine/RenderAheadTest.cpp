@@ -112,7 +112,7 @@ TEST (RenderAhead, WhereTheWorkerIsIdleAndBehindTheDeviceThreadRendersTheRestIts
 
     // A block longer than the whole lead stands for a worker woken too late to refill it: the ring
     // has 1024, the device needs 2048 now.
-    std::vector<float> first (2048, -1.0f), skipped (2048, -1.0f), third (2048, -1.0f);
+    std::vector<float> first (2048, -1.0f), third (2048, -1.0f);
     float* outputs[] = { first.data(), nullptr, third.data() };
     ahead.read (outputs, 3, 2048);
     EXPECT_EQ (ahead.getUnderruns(), 0);
