@@ -15,10 +15,13 @@ const { LoginService } = require('./login');
 const { LocalBucket } = require('./bucket');
 const { Service, isLoopback } = require('./server');
 const { bucketInit } = require('./bucket-init');
+const { deploymentSettings } = require('./deployment');
 
 const usage = `usage:
   quorvane-service serve [--data DIR] [--port N] [--listen ADDR] [--demo] [--offline-days N]
                          [--tls-cert FILE --tls-key FILE] [--behind-proxy]
+                         [--public-url URL] [--storage-base URL] [--name TEXT] [--login-url URL]
+                         [--subscribe-url URL] [--account-url URL]
   quorvane-service users add NAME --level L [--caps 1,2,3] [--score-groups 1,2] [--display-name TEXT] [--email ADDR]
   quorvane-service users set NAME [--level L] [--caps LIST] [--score-groups LIST] [--display-name TEXT] [--email ADDR]
   quorvane-service users passwd|disable|enable NAME
@@ -59,12 +62,14 @@ function serveSettings(options, env = process.env) {
     offlineDays: integerOption(options['offline-days'] ?? env.QV_SERVICE_OFFLINE_DAYS ?? defaultOfflineDays, 'offline-days', { max: 3650 }),
     tls: tlsCert ? { cert: fs.readFileSync(tlsCert), key: fs.readFileSync(tlsKey) } : null,
     throttleKB: options.throttle ? integerOption(options.throttle, 'throttle') : 0,
+    deployment: deploymentSettings(options, env),
   };
 }
 
 async function serve(argv) {
   const { options } = parseOptions(argv, {
-    values: ['data', 'port', 'listen', 'offline-days', 'tls-cert', 'tls-key', 'port-file', 'throttle', 'faults', 'download-log-file'],
+    values: ['data', 'port', 'listen', 'offline-days', 'tls-cert', 'tls-key', 'port-file', 'throttle', 'faults', 'download-log-file',
+             'public-url', 'storage-base', 'name', 'login-url', 'subscribe-url', 'account-url'],
     flags: ['demo', 'behind-proxy'],
   });
   const config = serveSettings(options);
@@ -72,12 +77,13 @@ async function serve(argv) {
   const db = await openDatabase(dbSettings);
   const store = new Store(db);
   if (options.demo) await addDemoAccounts(store, passwords.hashPassword);
-  await store.signingKey();
+  const { publicKey } = await store.signingKey();
   const service = new Service({
     store,
     login: new LoginService({ store, limits: new LoginLimits(store), offlineDays: config.offlineDays }),
     bucket: new LocalBucket({ dir: path.join(dbSettings.dataDir, 'bucket'), faultsFile: options.faults, throttleKB: config.throttleKB }),
     downloadLogFile: options['download-log-file'], behindProxy: config.behindProxy, tls: config.tls,
+    deployment: config.deployment, publicKey,
   });
   const port = await service.listen(config.port, config.listen);
   if (options['port-file']) fs.writeFileSync(options['port-file'], String(port));

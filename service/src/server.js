@@ -8,6 +8,7 @@ const { accessLine } = require('./access-log');
 const { send } = require('./bucket');
 const { webPage } = require('./pages');
 const { decode64 } = require('./login');
+const { describeDeployment, ownAddress } = require('./deployment');
 
 const fieldLimit = 256;
 
@@ -27,8 +28,8 @@ function field(text) {
 }
 
 class Service {
-  constructor({ store, login, bucket, downloadLogFile, behindProxy, tls, log }) {
-    Object.assign(this, { store, login, bucket, downloadLogFile, behindProxy, tls });
+  constructor({ store, login, bucket, downloadLogFile, behindProxy, tls, log, deployment = {}, publicKey = '' }) {
+    Object.assign(this, { store, login, bucket, downloadLogFile, behindProxy, tls, deployment, publicKey });
     this.log = log || ((line) => console.log(line));
     const handler = (req, res) => this.handle(req, res);
     this.server = tls ? https.createServer({ cert: tls.cert, key: tls.key }, handler) : http.createServer(handler);
@@ -55,12 +56,20 @@ class Service {
     if (pathname.startsWith('/bucket/')) return this.bucket.serve(res, pathname.slice('/bucket/'.length));
     if (pathname === '/api/login') return this.serveLogin(res, url.searchParams, client);
     if (pathname === '/api/downloadlog') return this.serveDownloadLog(res, url.searchParams, client);
+    if (pathname === '/api/deployment') return this.serveDeployment(res);
     if (pathname.startsWith('/web/')) return send(res, 200, 'text/html', webPage(pathname, url.searchParams));
     send(res, 404, 'text/plain', 'not found');
   }
 
   async serveLogin(res, query, client) {
     send(res, 200, 'application/json', JSON.stringify(await this.login.answer(query, client)));
+  }
+
+  serveDeployment(res) {
+    const description = describeDeployment(this.deployment, { address: this.address, servesBucket: true, publicKey: this.publicKey });
+    if (!description)
+      return send(res, 503, 'application/json', JSON.stringify({ error: 'no bucket address is set (QV_SERVICE_STORAGE_BASE)' }));
+    send(res, 200, 'application/json', JSON.stringify(description));
   }
 
   async serveDownloadLog(res, query, client) {
@@ -81,8 +90,9 @@ class Service {
       this.server.once('error', reject);
       this.server.listen(port, address, () => {
         const actual = this.server.address().port;
-        const host = address === '0.0.0.0' || address === '::' ? '127.0.0.1' : address.includes(':') ? `[${address}]` : address;
-        this.bucket.serviceAddress = `${this.tls ? 'https' : 'http'}://${host}:${actual}`;
+        this.address = ownAddress({ tls: this.tls, listen: address, port: actual });
+        // "{{service}}" in the bucket's JSON files: the address players are given.
+        this.bucket.serviceAddress = (this.deployment.publicUrl || this.address).replace(/\/$/, '');
         resolve(actual);
       });
     });

@@ -19,9 +19,8 @@ process.on('exit', () => scratch.forEach((dir) => fs.rmSync(dir, { recursive: tr
 // Settings the service inherits from the shell are not the test's.
 function cleanEnv(extra) {
   const env = { ...process.env, ...extra };
-  for (const name of ['DATABASE_URL', 'QV_SERVICE_CONFIG', 'QV_SERVICE_DATA', 'QV_SERVICE_PORT', 'QV_SERVICE_LISTEN',
-                      'QV_SERVICE_OFFLINE_DAYS', 'QV_SERVICE_BEHIND_PROXY', 'QV_S3CMD_CONFIG', 'QV_S3_BUCKET'])
-    if (!(extra && name in extra)) delete env[name];
+  for (const name of Object.keys(env))
+    if (/^(DATABASE_URL$|QV_SERVICE_|QV_S3)/.test(name) && !(extra && name in extra)) delete env[name];
   return env;
 }
 
@@ -79,7 +78,7 @@ async function startService(args, { env = {} } = {}) {
   const port = Number(fs.readFileSync(portFile, 'utf8'));
   const base = `http://127.0.0.1:${port}`;
   return {
-    port, base,
+    port, base, pid: child.pid,
     output: () => output,
     get: (pathAndQuery, headers = {}) => get(base + pathAndQuery, headers),
     login: (name, password, headers) => login(base, name, password, headers),
@@ -123,8 +122,8 @@ async function addUser(site, name, password, extra = ['--level', '1']) {
 function servedUntilTheEnd(after) {
   const services = [];
   after(() => Promise.all(services.map((s) => s.stop())));
-  return async (site, args) => {
-    const service = await site.serve(args);
+  return async (site, args, options) => {
+    const service = await site.serve(args, options);
     services.push(service);
     return service;
   };
