@@ -3,16 +3,35 @@
 // instance on one database sees the same counts. A name's attempt counts from its start, so guesses
 // at one account racing each other cannot slip past the limit together; an address's counts only once
 // it has failed, so that many people behind one address logging in at once are not turned away.
+// An address's attempts in flight are bounded as well (in this instance), before any database work,
+// so that a burst from one address is turned away at the door instead of being checked in full.
 
 const maxFailures = 10;
 const windowMs = 10 * 60 * 1000;
+const maxInFlight = 20;
 
 class LoginLimits {
-  constructor(store, { max = maxFailures, window = windowMs } = {}) {
+  constructor(store, { max = maxFailures, window = windowMs, inFlight = maxInFlight } = {}) {
     this.store = store;
     this.max = max;
     this.window = window;
+    this.maxInFlight = inFlight;
+    this.inFlight = new Map();
     this.lastPrune = 0;
+  }
+
+  // False when the address has as many attempts running as it may; else leave() must follow.
+  enter(address) {
+    const running = this.inFlight.get(address) || 0;
+    if (running >= this.maxInFlight) return false;
+    this.inFlight.set(address, running + 1);
+    return true;
+  }
+
+  leave(address) {
+    const running = this.inFlight.get(address) || 0;
+    if (running <= 1) this.inFlight.delete(address);
+    else this.inFlight.set(address, running - 1);
   }
 
   // Starts an attempt: null when the name or the address is over its limit, else a ticket for settle().
@@ -34,6 +53,11 @@ class LoginLimits {
     else await this.store.addAttempt('address', ticket.address, ticket.at);
   }
 
+  // An attempt that was never checked (the client hung up, or the hashes were too many) counts for nothing.
+  async abandon(ticket) {
+    await this.store.removeAttempts([ticket.id]);
+  }
+
   async prune(now) {
     if (now - this.lastPrune < 60 * 1000) return;
     this.lastPrune = now;
@@ -41,4 +65,4 @@ class LoginLimits {
   }
 }
 
-module.exports = { LoginLimits, maxFailures, windowMs };
+module.exports = { LoginLimits, maxFailures, windowMs, maxInFlight };

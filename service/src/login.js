@@ -21,22 +21,43 @@ class LoginService {
     this.offlineDays = offlineDays;
   }
 
-  // The answer object for one request's query and client address.
-  async answer(query, address) {
+  // The answer object for one request's query and client address, or null when the client hung up
+  // before its password was checked (`signal` fires then). The attempt waits for its turn at hashing
+  // before any database work, so that a client that sends and hangs up costs nothing but its place
+  // in the line, and turns are taken address by address.
+  async answer(query, address, signal) {
     const name = decode64(query.get('username64'));
     const password = decode64(query.get('password64'));
-    const ticket = await this.limits.begin(name, address);
-    if (!ticket) return accounts.failureAnswer(errors.tooMany);
-    const row = await this.store.findUser(name);
-    const matches = row ? await passwords.verifyPassword(password, row.password_hash)
-                        : await passwords.verifyAgainstDecoy(password);
-    // A disabled account is named only to someone who knows its password.
-    const usable = matches && !Number(row.disabled);
-    await this.limits.settle(ticket, usable);
-    if (!matches) return accounts.failureAnswer(errors.wrong);
-    if (!usable) return accounts.failureAnswer(errors.disabled);
-    const account = accounts.describe(row);
-    return accounts.successAnswer(account, await this.entitlementFor(account));
+    if (!this.limits.enter(address)) return accounts.failureAnswer(errors.tooMany);
+    let release;
+    try {
+      try {
+        release = await passwords.takeTurn({ key: address, signal, bounded: true });
+      } catch (error) {
+        if (error instanceof passwords.QueueFull) return accounts.failureAnswer(errors.tooMany);
+        if (error instanceof passwords.ClientGone) return null;
+        throw error;
+      }
+      const ticket = await this.limits.begin(name, address);
+      if (!ticket) return accounts.failureAnswer(errors.tooMany);
+      const row = await this.store.findUser(name);
+      if (signal && signal.aborted) {
+        await this.limits.abandon(ticket);
+        return null;
+      }
+      const matches = row ? await passwords.matches(password, row.password_hash) : await passwords.matchesDecoy(password);
+      // A disabled account is named only to someone who knows its password.
+      const usable = matches && !Number(row.disabled);
+      await this.limits.settle(ticket, usable);
+      release();
+      if (!matches) return accounts.failureAnswer(errors.wrong);
+      if (!usable) return accounts.failureAnswer(errors.disabled);
+      const account = accounts.describe(row);
+      return accounts.successAnswer(account, await this.entitlementFor(account));
+    } finally {
+      if (release) release();
+      this.limits.leave(address);
+    }
   }
 
   async entitlementFor(account) {

@@ -54,15 +54,22 @@ class Service {
     if (req.method !== 'GET' && req.method !== 'HEAD') return send(res, 405, 'text/plain', 'method not allowed');
     if (pathname === '/health') return send(res, 200, 'text/plain', 'ok');
     if (pathname.startsWith('/bucket/')) return this.bucket.serve(res, pathname.slice('/bucket/'.length));
-    if (pathname === '/api/login') return this.serveLogin(res, url.searchParams, client);
+    if (pathname === '/api/login') return this.serveLogin(req, res, url.searchParams, client);
     if (pathname === '/api/downloadlog') return this.serveDownloadLog(res, url.searchParams, client);
     if (pathname === '/api/deployment') return this.serveDeployment(res);
     if (pathname.startsWith('/web/')) return send(res, 200, 'text/html', webPage(pathname, url.searchParams));
     send(res, 404, 'text/plain', 'not found');
   }
 
-  async serveLogin(res, query, client) {
-    send(res, 200, 'application/json', JSON.stringify(await this.login.answer(query, client)));
+  // A client that has closed its side has gone (as nginx takes it too): the server keeps such a
+  // socket open for the answer, so its end is watched as well as the response's close.
+  async serveLogin(req, res, query, client) {
+    const gone = new AbortController();
+    const hungUp = () => gone.abort();
+    req.socket.once('end', hungUp);
+    res.once('close', () => { req.socket.off('end', hungUp); hungUp(); });
+    const answer = await this.login.answer(query, client, gone.signal);
+    if (answer) send(res, 200, 'application/json', JSON.stringify(answer));
   }
 
   serveDeployment(res) {

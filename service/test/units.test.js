@@ -45,3 +45,25 @@ test('levels and lists become the flags the player reads', () => {
   assert.deepEqual(accounts.describe(row).flags,
                    { lev1: false, lev2: true, lev3: false, lev4: true, isadmin: false, cap1: false, cap2: true, cap3: false, scoregroup1: true, scoregroup2: false });
 });
+
+test('hash turns go address by address, a full line turns logins away, a hung-up client leaves the line', async () => {
+  const { HashQueue, QueueFull, ClientGone } = passwords;
+  const queue = new HashQueue(1, 5);
+  const granted = [];
+  const wait = (key, options = {}) => queue.acquire({ key, bounded: true, ...options }).then(() => { granted.push(key); });
+  await wait('burst');
+  const burst = [wait('burst'), wait('burst'), wait('burst')];
+  const gone = new AbortController();
+  const leaving = queue.acquire({ key: 'leaver', signal: gone.signal, bounded: true });
+  const player = wait('player');
+  await assert.rejects(queue.acquire({ key: 'late', bounded: true }), QueueFull);
+  gone.abort();
+  await assert.rejects(leaving, ClientGone);
+  for (let i = 0; i < 4; ++i) {
+    queue.release();
+    await new Promise(setImmediate);
+  }
+  await Promise.all([...burst, player]);
+  assert.deepEqual(granted, ['burst', 'burst', 'player', 'burst', 'burst']);
+  assert.equal(queue.size, 0);
+});
