@@ -1,6 +1,8 @@
 'use strict';
-// Failed logins are counted per user name and per client address in the database, so that every
-// instance on one database sees the same counts. A name's attempt counts from its start, so guesses
+// Failed logins are counted per user name, per name and client address, and per address in the
+// database, so that every instance on one database sees the same counts. One address's attempts at a
+// name lock that name for it alone; they count towards the name's limit for everyone only up to a
+// share, so that a lock for everyone takes several addresses. A name's attempt counts from its start, so guesses
 // at one account racing each other cannot slip past the limit together; an address's counts only once
 // it has failed, so that many people behind one address logging in at once are not turned away.
 // An address's attempts in flight are bounded as well (in this instance), before any database work,
@@ -9,11 +11,13 @@
 const maxFailures = 10;
 const windowMs = 10 * 60 * 1000;
 const maxInFlight = 20;
+const perAddressShare = 3;
 
 class LoginLimits {
-  constructor(store, { max = maxFailures, window = windowMs, inFlight = maxInFlight } = {}) {
+  constructor(store, { max = maxFailures, window = windowMs, inFlight = maxInFlight, share = perAddressShare } = {}) {
     this.store = store;
     this.max = max;
+    this.share = share;
     this.window = window;
     this.maxInFlight = inFlight;
     this.inFlight = new Map();
@@ -37,9 +41,9 @@ class LoginLimits {
   // Starts an attempt: null when the name or the address is over its limit, else a ticket for settle().
   async begin(name, address, now = Date.now()) {
     await this.prune(now);
-    const id = await this.store.addAttempt('name', name, now);
-    const { byName, byAddress } = await this.store.countAttempts(name, address, now - this.window);
-    if (byName > this.max || byAddress >= this.max) {
+    const id = await this.store.addAttempt('name', name, now, address);
+    const { byName, byPair, byAddress } = await this.store.countAttempts(name, address, now - this.window, this.share);
+    if (byName > this.max || byPair > this.max || byAddress >= this.max) {
       await this.store.removeAttempts([id]);
       return null;
     }
@@ -65,4 +69,4 @@ class LoginLimits {
   }
 }
 
-module.exports = { LoginLimits, maxFailures, windowMs, maxInFlight };
+module.exports = { LoginLimits, maxFailures, windowMs, maxInFlight, perAddressShare };

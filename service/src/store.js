@@ -50,21 +50,26 @@ class Store {
     return this.db.all('SELECT * FROM downloads WHERE at >= ? ORDER BY at, id', [since]);
   }
 
-  // --- failed login counters: one row per attempt and scope ("name" or "address"). Each step is one
-  // statement: on SQLite they run on the event loop.
+  // --- failed login counters: one row per attempt and scope ("name" or "address"); a name's rows
+  // keep the address they came from. Each step is one statement: on SQLite they run on the event loop.
 
-  async addAttempt(scope, subject, at) {
-    const row = await this.db.get('INSERT INTO login_attempts (scope, subject, at) VALUES (?, ?, ?) RETURNING id', [scope, subject, at]);
+  async addAttempt(scope, subject, at, address = '') {
+    const row = await this.db.get('INSERT INTO login_attempts (scope, subject, at, address) VALUES (?, ?, ?, ?) RETURNING id',
+                                  [scope, subject, at, address]);
     return Number(row.id);
   }
 
-  async countAttempts(name, address, since) {
+  // byName counts each address's attempts at the name up to `share`, so that no one address can
+  // lock a name for everyone; byPair counts that address's own; byAddress its failures.
+  async countAttempts(name, address, since, share) {
     const row = await this.db.get(
-      `SELECT COALESCE(SUM(CASE WHEN scope = 'name' THEN 1 ELSE 0 END), 0) AS by_name,
-              COALESCE(SUM(CASE WHEN scope = 'address' THEN 1 ELSE 0 END), 0) AS by_address
-       FROM login_attempts WHERE at >= ? AND ((scope = 'name' AND subject = ?) OR (scope = 'address' AND subject = ?))`,
-      [since, name, address]);
-    return { byName: Number(row.by_name), byAddress: Number(row.by_address) };
+      `SELECT (SELECT COALESCE(SUM(CASE WHEN n > ? THEN ? ELSE n END), 0)
+               FROM (SELECT COUNT(*) AS n FROM login_attempts WHERE scope = 'name' AND subject = ? AND at >= ? GROUP BY address) per_address
+              ) AS by_name,
+              (SELECT COUNT(*) FROM login_attempts WHERE scope = 'name' AND subject = ? AND address = ? AND at >= ?) AS by_pair,
+              (SELECT COUNT(*) FROM login_attempts WHERE scope = 'address' AND subject = ? AND at >= ?) AS by_address`,
+      [share, share, name, since, name, address, since, address, since]);
+    return { byName: Number(row.by_name), byPair: Number(row.by_pair), byAddress: Number(row.by_address) };
   }
 
   // The given attempts, and with a name all of that name's attempts too.

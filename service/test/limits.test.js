@@ -65,6 +65,40 @@ for (const backend of backends) {
       assert.deepEqual(await service.login('gus', 'gus-pw-12345', from('10.3.2.1')), tooMany);
     });
 
+    test('a burst of guesses from one address at a list of names locks none of them for other addresses', async () => {
+      const site = await freshSite(backend);
+      const names = ['jo', 'kai', 'lou', 'mo', 'ned'];
+      for (const name of names) await addUser(site, name, `${name}-pw-12345`);
+      const service = await serve(site, ['--behind-proxy']);
+      const guesses = await Promise.all(names.flatMap((name) => Array.from({ length: 10 }, (_, i) =>
+        service.login(name, `guess-${i}`, from('192.0.2.50')))));
+      assert.ok(guesses.every((a) => a.error === wrong.error || a.error === tooMany.error));
+      for (const name of names) {
+        assert.equal((await service.login(name, `${name}-pw-12345`, from('192.0.2.51'))).status, 'ok', name);
+        assert.deepEqual(await service.login(name, `${name}-pw-12345`, from('192.0.2.50')), tooMany, `${name} from the guessing address`);
+      }
+    });
+
+    // Guesses (address, how many) in turn, then the right password from an address of its own.
+    const lockCases = [
+      { what: 'ten from one address', guesses: [['10.6.0.1', 10]], locked: false },
+      { what: 'fourteen from two addresses', guesses: [['10.6.1.1', 7], ['10.6.1.2', 7]], locked: false },
+      { what: 'ten from four addresses', guesses: [['10.6.2.1', 3], ['10.6.2.2', 3], ['10.6.2.3', 3], ['10.6.2.4', 1]], locked: true },
+    ];
+    test('a name is locked for everyone by failures from several addresses, never by one', async () => {
+      const site = await freshSite(backend);
+      for (const [i] of lockCases.entries()) await addUser(site, `target-${i}`, `target-pw-${i}-1`);
+      const service = await serve(site, ['--behind-proxy']);
+      await Promise.all(lockCases.map(async ({ guesses }, i) => {
+        for (const [address, count] of guesses)
+          for (let n = 0; n < count; ++n) assert.deepEqual(await service.login(`target-${i}`, `guess-${n}`, from(address)), wrong);
+      }));
+      for (const [i, { what, locked }] of lockCases.entries()) {
+        const answer = await service.login(`target-${i}`, `target-pw-${i}-1`, from(`10.7.0.${i}`));
+        assert.equal(answer.error === tooMany.error, locked, `${what}: ${JSON.stringify(answer)}`);
+      }
+    });
+
     test('many people behind one address logging in at once are not turned away', async () => {
       const site = await freshSite(backend);
       const people = Array.from({ length: 14 }, (_, i) => [`pupil-${i}`, `pupil-pw-${i}`]);

@@ -60,6 +60,13 @@ const steps = [
         created_at BIGINT NOT NULL
       );`,
   },
+  {
+    version: 4,
+    name: 'failed logins per name and address',
+    sql: () => `
+      ALTER TABLE login_attempts ADD COLUMN address TEXT NOT NULL DEFAULT '';
+      CREATE INDEX login_attempts_pair ON login_attempts (scope, subject, address, at);`,
+  },
 ];
 
 async function appliedVersions(db) {
