@@ -9,6 +9,45 @@ function send(res, status, type, body) {
   res.end(body);
 }
 
+const missing = new Set(['ENOENT', 'ENOTDIR', 'EISDIR', 'ENAMETOOLONG', 'ELOOP']);
+
+// Null when there is no such file.
+async function openIfThere(file) {
+  if (!file) return null;
+  try {
+    return await fs.promises.open(file, 'r');
+  } catch (error) {
+    if (missing.has(error.code)) return null;
+    throw error;
+  }
+}
+
+function notFound(res) {
+  send(res, 404, 'application/xml', '<Error><Code>NoSuchKey</Code></Error>');
+}
+
+// The first piece is read before the status goes out, so that a file that cannot be read at all
+// still gets a 500. True when the handle has passed to the stream, which closes it. No more than
+// the size announced is sent, should the file grow meanwhile.
+async function sendFile(res, handle, size) {
+  const first = Buffer.alloc(Math.max(1, Math.min(size, 64 * 1024)));
+  const bytesRead = Math.min(size, (await handle.read(first, 0, first.length, 0)).bytesRead);
+  res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': size });
+  res.write(first.subarray(0, bytesRead));
+  if (bytesRead >= size) {
+    res.end();
+    return false;
+  }
+  const rest = handle.createReadStream({ start: bytesRead, end: size - 1 });
+  rest.on('error', (error) => {
+    console.error(`bucket: a file broke off while being sent (${error.code || error.message})`);
+    res.destroy();
+  });
+  res.on('close', () => rest.destroy());
+  rest.pipe(res);
+  return true;
+}
+
 class LocalBucket {
   constructor({ dir, faultsFile, throttleKB }) {
     this.dir = path.resolve(dir);
@@ -29,18 +68,32 @@ class LocalBucket {
     try { return JSON.parse(fs.readFileSync(this.faultsFile, 'utf8'))[key] || ''; } catch (error) { return ''; }
   }
 
-  serve(res, key) {
+  // A file can vanish or become unreadable at any moment (a song replaced during its download): such
+  // errors answer 404 or 500, or cut an answer already under way, and never end the service.
+  async serve(res, key) {
     const file = this.file(key);
-    const present = file && fs.existsSync(file) && fs.statSync(file).isFile();
     const fault = this.faultFor(key);
-    if (fault && this.serveFault(res, fault, present ? file : null)) return;
-    if (!present) return send(res, 404, 'application/xml', '<Error><Code>NoSuchKey</Code></Error>');
-    // In JSON files "{{service}}" reads as this service's own address, so the control document can name it.
-    if (file.endsWith('.json'))
-      return send(res, 200, 'application/json', fs.readFileSync(file, 'utf8').split('{{service}}').join(this.serviceAddress));
-    res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': fs.statSync(file).size });
-    if (this.bytesPerSecond > 0) return this.sendSlowly(res, fs.readFileSync(file));
-    fs.createReadStream(file).pipe(res);
+    let handle = null;
+    try {
+      handle = await openIfThere(file);
+      const stat = handle ? await handle.stat() : null;
+      if (fault && this.serveFault(res, fault, stat && stat.isFile() ? await handle.readFile() : null)) return;
+      if (!stat || !stat.isFile()) return notFound(res);
+      // In JSON files "{{service}}" reads as this service's own address, so the control document can name it.
+      if (file.endsWith('.json'))
+        return send(res, 200, 'application/json', (await handle.readFile('utf8')).split('{{service}}').join(this.serviceAddress));
+      if (this.bytesPerSecond > 0) return this.sendSlowly(res, await handle.readFile());
+      if (await sendFile(res, handle, stat.size)) handle = null;
+    } catch (error) {
+      if (!res.headersSent) {
+        console.error(`bucket: ${key} could not be read (${error.code || error.message})`);
+        return send(res, 500, 'application/xml', '<Error><Code>InternalError</Code></Error>');
+      }
+      console.error(`bucket: ${key} broke off while being sent (${error.code || error.message})`);
+      res.destroy();
+    } finally {
+      if (handle) await handle.close().catch(() => {});
+    }
   }
 
   hold(res) {
@@ -49,8 +102,8 @@ class LocalBucket {
   }
 
   // Answers with the file's fault; false when the fault is not known.
-  serveFault(res, fault, file) {
-    const data = file ? fs.readFileSync(file) : Buffer.alloc(0);
+  serveFault(res, fault, contents) {
+    const data = contents || Buffer.alloc(0);
     const half = data.subarray(0, Math.floor(data.length / 2));
     switch (fault) {
       case 'stall':

@@ -19,7 +19,7 @@ const { deploymentSettings } = require('./deployment');
 
 const usage = `usage:
   quorvane-service serve [--data DIR] [--port N] [--listen ADDR] [--demo] [--offline-days N]
-                         [--tls-cert FILE --tls-key FILE] [--behind-proxy]
+                         [--tls-cert FILE --tls-key FILE] [--behind-proxy] [--serve-bucket]
                          [--public-url URL] [--storage-base URL] [--name TEXT] [--login-url URL]
                          [--subscribe-url URL] [--account-url URL]
   quorvane-service users add NAME --level L [--caps 1,2,3] [--score-groups 1,2] [--display-name TEXT] [--email ADDR]
@@ -52,12 +52,15 @@ function serveSettings(options, env = process.env) {
   const tlsCert = options['tls-cert'] || env.QV_SERVICE_TLS_CERT;
   const tlsKey = options['tls-key'] || env.QV_SERVICE_TLS_KEY;
   const behindProxy = Boolean(options['behind-proxy'] || /^(1|true|yes)$/i.test(env.QV_SERVICE_BEHIND_PROXY || ''));
+  const serveBucket = Boolean(options['serve-bucket'] || /^(1|true|yes)$/i.test(env.QV_SERVICE_SERVE_BUCKET || ''));
+  if (!serveBucket && (options.throttle !== undefined || options.faults !== undefined))
+    throw new UsageError('--throttle and --faults are for the bucket served with --serve-bucket');
   if (Boolean(tlsCert) !== Boolean(tlsKey)) throw new UsageError('--tls-cert and --tls-key go together');
   if (!isLoopback(listen) && !tlsCert && !behindProxy)
     throw new UsageError(`plain HTTP is served on loopback only: give --tls-cert and --tls-key to listen on ${listen}, ` +
                          'or --behind-proxy when a TLS proxy is in front');
   return {
-    listen, behindProxy,
+    listen, behindProxy, serveBucket,
     port: integerOption(options.port ?? env.QV_SERVICE_PORT ?? defaultPort, 'port', { max: 65535 }),
     offlineDays: integerOption(options['offline-days'] ?? env.QV_SERVICE_OFFLINE_DAYS ?? defaultOfflineDays, 'offline-days', { max: 3650 }),
     tls: tlsCert ? { cert: fs.readFileSync(tlsCert), key: fs.readFileSync(tlsKey) } : null,
@@ -70,7 +73,7 @@ async function serve(argv) {
   const { options } = parseOptions(argv, {
     values: ['data', 'port', 'listen', 'offline-days', 'tls-cert', 'tls-key', 'port-file', 'throttle', 'faults', 'download-log-file',
              'public-url', 'storage-base', 'name', 'login-url', 'subscribe-url', 'account-url'],
-    flags: ['demo', 'behind-proxy'],
+    flags: ['demo', 'behind-proxy', 'serve-bucket'],
   });
   const config = serveSettings(options);
   const dbSettings = settings.databaseSettings(options);
@@ -81,7 +84,9 @@ async function serve(argv) {
   const service = new Service({
     store,
     login: new LoginService({ store, limits: new LoginLimits(store), offlineDays: config.offlineDays }),
-    bucket: new LocalBucket({ dir: path.join(dbSettings.dataDir, 'bucket'), faultsFile: options.faults, throttleKB: config.throttleKB }),
+    bucket: config.serveBucket
+      ? new LocalBucket({ dir: path.join(dbSettings.dataDir, 'bucket'), faultsFile: options.faults, throttleKB: config.throttleKB })
+      : null,
     downloadLogFile: options['download-log-file'], behindProxy: config.behindProxy, tls: config.tls,
     deployment: config.deployment, publicKey,
   });

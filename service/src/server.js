@@ -53,7 +53,7 @@ class Service {
     try { pathname = decodeURIComponent(url.pathname); } catch (error) { return send(res, 400, 'text/plain', 'bad request'); }
     if (req.method !== 'GET' && req.method !== 'HEAD') return send(res, 405, 'text/plain', 'method not allowed');
     if (pathname === '/health') return send(res, 200, 'text/plain', 'ok');
-    if (pathname.startsWith('/bucket/')) return this.bucket.serve(res, pathname.slice('/bucket/'.length));
+    if (this.bucket && pathname.startsWith('/bucket/')) return this.bucket.serve(res, pathname.slice('/bucket/'.length));
     if (pathname === '/api/login') return this.serveLogin(req, res, url.searchParams, client);
     if (pathname === '/api/downloadlog') return this.serveDownloadLog(res, url.searchParams, client);
     if (pathname === '/api/deployment') return this.serveDeployment(res);
@@ -73,7 +73,7 @@ class Service {
   }
 
   serveDeployment(res) {
-    const description = describeDeployment(this.deployment, { address: this.address, servesBucket: true, publicKey: this.publicKey });
+    const description = describeDeployment(this.deployment, { address: this.address, servesBucket: Boolean(this.bucket), publicKey: this.publicKey });
     if (!description)
       return send(res, 503, 'application/json', JSON.stringify({ error: 'no bucket address is set (QV_SERVICE_STORAGE_BASE)' }));
     send(res, 200, 'application/json', JSON.stringify(description));
@@ -99,14 +99,14 @@ class Service {
         const actual = this.server.address().port;
         this.address = ownAddress({ tls: this.tls, listen: address, port: actual });
         // "{{service}}" in the bucket's JSON files: the address players are given.
-        this.bucket.serviceAddress = (this.deployment.publicUrl || this.address).replace(/\/$/, '');
+        if (this.bucket) this.bucket.serviceAddress = (this.deployment.publicUrl || this.address).replace(/\/$/, '');
         resolve(actual);
       });
     });
   }
 
   close() {
-    this.bucket.closeStalled();
+    if (this.bucket) this.bucket.closeStalled();
     return new Promise((resolve) => this.server.close(() => resolve()));
   }
 }

@@ -11,7 +11,7 @@ for (const backend of backends) {
 
     test('by default every address is the service\'s own, on the player\'s default paths, with the signing key', async () => {
       const site = await freshSite(backend);
-      const service = await serve(site);
+      const service = await serve(site, ['--serve-bucket']);
       const answer = await service.get('/api/deployment');
       assert.equal(answer.status, 200);
       const description = JSON.parse(answer.body);
@@ -41,10 +41,18 @@ for (const backend of backends) {
 
     test('without a name the public address\'s host names the deployment', async () => {
       const site = await freshSite(backend);
-      const service = await serve(site, [], { env: { QV_SERVICE_PUBLIC_URL: 'https://songs.example.org/' } });
+      const service = await serve(site, ['--serve-bucket'], { env: { QV_SERVICE_PUBLIC_URL: 'https://songs.example.org/' } });
       const description = JSON.parse((await service.get('/api/deployment')).body);
       assert.deepEqual([description.name, description.storageBase, description.login],
                        ['songs.example.org', 'https://songs.example.org/bucket/', 'https://songs.example.org/api/login']);
+    });
+
+    test('without a bucket served here or named, there is nothing to describe yet', async () => {
+      const site = await freshSite(backend);
+      const service = await serve(site);
+      const answer = await service.get('/api/deployment');
+      assert.equal(answer.status, 503);
+      assert.match(JSON.parse(answer.body).error, /QV_SERVICE_STORAGE_BASE/);
     });
 
     test('addresses that are not absolute http(s) ones are refused at start, a password in one never repeated', async () => {

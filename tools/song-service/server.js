@@ -24,7 +24,7 @@ const passed = process.argv.slice(2).filter((arg, i, all) => arg !== '--data' &&
 delete process.env.DATABASE_URL;
 delete process.env.QV_SERVICE_CONFIG;
 
-main(['serve', '--demo', '--data', dataDir, '--faults', path.join(dataDir, 'faults.json'),
+main(['serve', '--demo', '--serve-bucket', '--data', dataDir, '--faults', path.join(dataDir, 'faults.json'),
       '--download-log-file', path.join(dataDir, 'downloadlog.jsonl'), ...passed]).then((code) => {
   if (code !== null) process.exit(code);
 });
