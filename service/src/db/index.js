@@ -5,6 +5,26 @@ const { migrate } = require('./migrations');
 
 const sqliteFileName = 'service.sqlite';
 
+// The database holds password hashes and the signing key: only the service's user reads it,
+// whatever the umask and the folder. SQLite gives its -wal and -shm files the main file's mode, so
+// the main file is made 0600 before SQLite opens it; files left looser by earlier versions are
+// tightened.
+function keepPrivate(file) {
+  const fd = fs.openSync(file, fs.constants.O_RDWR | fs.constants.O_CREAT, 0o600);
+  try {
+    if ((fs.fstatSync(fd).mode & 0o777) !== 0o600) fs.fchmodSync(fd, 0o600);
+  } finally {
+    fs.closeSync(fd);
+  }
+  for (const companion of [`${file}-wal`, `${file}-shm`]) {
+    try {
+      if ((fs.statSync(companion).mode & 0o777) !== 0o600) fs.chmodSync(companion, 0o600);
+    } catch (error) {
+      if (error.code !== 'ENOENT') throw error;
+    }
+  }
+}
+
 // PostgreSQL when a database address is configured, else SQLite in the data folder.
 async function openDatabase({ dataDir, databaseUrl }) {
   let database;
@@ -14,7 +34,9 @@ async function openDatabase({ dataDir, databaseUrl }) {
   } else {
     const { SqliteDatabase } = require('./sqlite');
     fs.mkdirSync(dataDir, { recursive: true, mode: 0o750 });
-    database = new SqliteDatabase(path.join(dataDir, sqliteFileName));
+    const file = path.join(dataDir, sqliteFileName);
+    keepPrivate(file);
+    database = new SqliteDatabase(file);
   }
   try {
     await migrate(database);
