@@ -36,7 +36,7 @@ function asOwnUser() {
 async function measure(backend) {
   const site = await freshSite(backend);
   for (let i = 0; i < clients; ++i) await addUser(site, `bench-${i}`, `bench-pw-${i}`, ['--level', '2', '--caps', '1']);
-  const service = await site.serve();
+  const service = await site.serve(['--download-log-limit', '0']);
   try {
     // The same probe with nothing else running: what the machine alone costs.
     const idle = await load(`${service.base}/health`, 1, Math.max(2, Math.round(seconds / 2)));

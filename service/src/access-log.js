@@ -20,8 +20,15 @@ function requestLine(method, rawUrl) {
   return `${method} ${text.slice(0, mark)}${query ? `?${query}` : ''}`;
 }
 
-function accessLine({ method, url, status, ms, client }) {
-  return `${new Date().toISOString()} ${client} ${requestLine(method, url)} ${status} ${ms}ms`;
+// A request's part of the line is cut, so that one huge request cannot make a huge log line.
+const requestLimit = 512;
+
+function bounded(text, limit) {
+  return text.length <= limit ? text : `${text.slice(0, limit)}...(${text.length - limit} more)`;
 }
 
-module.exports = { accessLine, requestLine, scrubbedQuery };
+function accessLine({ method, url, status, ms, client }) {
+  return `${new Date().toISOString()} ${bounded(String(client), 64)} ${bounded(requestLine(method, url), requestLimit)} ${status} ${ms}ms`;
+}
+
+module.exports = { accessLine, requestLine, scrubbedQuery, requestLimit };

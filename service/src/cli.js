@@ -13,7 +13,7 @@ const { readNewPassword } = require('./prompt');
 const { LoginLimits } = require('./limits');
 const { LoginService } = require('./login');
 const { LocalBucket } = require('./bucket');
-const { Service, isLoopback } = require('./server');
+const { Service, isLoopback, defaultDownloadLogLimit } = require('./server');
 const { bucketInit } = require('./bucket-init');
 const { deploymentSettings } = require('./deployment');
 
@@ -21,7 +21,7 @@ const usage = `usage:
   quorvane-service serve [--data DIR] [--port N] [--listen ADDR] [--demo] [--offline-days N]
                          [--tls-cert FILE --tls-key FILE] [--behind-proxy] [--serve-bucket]
                          [--public-url URL] [--storage-base URL] [--name TEXT] [--login-url URL]
-                         [--subscribe-url URL] [--account-url URL]
+                         [--subscribe-url URL] [--account-url URL] [--download-log-limit N]
   quorvane-service users add NAME --level L [--caps 1,2,3] [--score-groups 1,2] [--display-name TEXT] [--email ADDR]
   quorvane-service users set NAME [--level L] [--caps LIST] [--score-groups LIST] [--display-name TEXT] [--email ADDR]
   quorvane-service users passwd|disable|enable NAME
@@ -65,6 +65,8 @@ function serveSettings(options, env = process.env) {
     offlineDays: integerOption(options['offline-days'] ?? env.QV_SERVICE_OFFLINE_DAYS ?? defaultOfflineDays, 'offline-days', { max: 3650 }),
     tls: tlsCert ? { cert: fs.readFileSync(tlsCert), key: fs.readFileSync(tlsKey) } : null,
     throttleKB: options.throttle ? integerOption(options.throttle, 'throttle') : 0,
+    downloadLogLimit: integerOption(options['download-log-limit'] ?? env.QV_SERVICE_DOWNLOAD_LOG_LIMIT ?? defaultDownloadLogLimit,
+                                    'download-log-limit', { max: 1000000 }),
     deployment: deploymentSettings(options, env),
   };
 }
@@ -72,7 +74,7 @@ function serveSettings(options, env = process.env) {
 async function serve(argv) {
   const { options } = parseOptions(argv, {
     values: ['data', 'port', 'listen', 'offline-days', 'tls-cert', 'tls-key', 'port-file', 'throttle', 'faults', 'download-log-file',
-             'public-url', 'storage-base', 'name', 'login-url', 'subscribe-url', 'account-url'],
+             'public-url', 'storage-base', 'name', 'login-url', 'subscribe-url', 'account-url', 'download-log-limit'],
     flags: ['demo', 'behind-proxy', 'serve-bucket'],
   });
   const config = serveSettings(options);
@@ -88,7 +90,7 @@ async function serve(argv) {
       ? new LocalBucket({ dir: path.join(dbSettings.dataDir, 'bucket'), faultsFile: options.faults, throttleKB: config.throttleKB })
       : null,
     downloadLogFile: options['download-log-file'], behindProxy: config.behindProxy, tls: config.tls,
-    deployment: config.deployment, publicKey,
+    deployment: config.deployment, publicKey, downloadLogLimit: config.downloadLogLimit,
   });
   const port = await service.listen(config.port, config.listen);
   if (options['port-file']) fs.writeFileSync(options['port-file'], String(port));
@@ -199,14 +201,40 @@ function sinceTime(text) {
   return time;
 }
 
+// Row by row as they come from the database, which may hold more than fits in memory. The text
+// table's columns have fixed widths for that reason; a longer value only pushes the rest along.
+const downloadColumns = [['TIME', 24], ['USER', 16], ['SONG', 24], ['PLAYER', 8], ['CLIENT', 0]];
+
+function downloadEntry(row) {
+  return { time: new Date(Number(row.at)).toISOString(), user: row.user_name, songId: row.song_id,
+           playerType: row.player_type, client: row.client };
+}
+
+function downloadLine(cells) {
+  return cells.map((cell, i) => String(cell).padEnd(downloadColumns[i][1])).join('  ').trimEnd();
+}
+
 async function downloads(argv) {
   const { options } = parseOptions(argv, { values: ['data', 'since'], flags: ['json'] });
   const since = sinceTime(options.since);
-  const rows = await withStore(options, (store) => store.listDownloads(since));
-  const entries = rows.map((r) => ({ time: new Date(Number(r.at)).toISOString(), user: r.user_name, songId: r.song_id,
-                                     playerType: r.player_type, client: r.client }));
-  console.log(options.json ? JSON.stringify(entries, null, 2)
-                           : table(['TIME', 'USER', 'SONG', 'PLAYER', 'CLIENT'], entries.map((e) => Object.values(e))));
+  await withStore(options, async (store) => {
+    let count = 0;
+    if (!options.json) await write(`${downloadLine(downloadColumns.map(([title]) => title))}\n`);
+    for await (const row of store.eachDownload(since)) {
+      const entry = downloadEntry(row);
+      await write(options.json ? `${count ? ',\n' : '[\n'}  ${JSON.stringify(entry)}` : `${downloadLine(Object.values(entry))}\n`);
+      ++count;
+    }
+    if (options.json) await write(count ? '\n]\n' : '[]\n');
+  });
+}
+
+// Waits for a full pipe to drain, so that a slow reader does not make the output pile up here.
+function write(text) {
+  return new Promise((resolve) => {
+    if (process.stdout.write(text)) resolve();
+    else process.stdout.once('drain', resolve);
+  });
 }
 
 async function key(argv) {

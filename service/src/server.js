@@ -9,8 +9,12 @@ const { send } = require('./bucket');
 const { webPage } = require('./pages');
 const { decode64 } = require('./login');
 const { describeDeployment, ownAddress } = require('./deployment');
+const { RateLimit } = require('./rate');
 
-const fieldLimit = 256;
+const defaultDownloadLogLimit = 120;
+
+// The download log keeps these fields of a request, no more, each cut to its length.
+const downloadFields = { userName: 64, songId: 128, playerType: 32 };
 
 function isLoopback(address) {
   return address === 'localhost' || address === '::1' || /^127\./.test(address);
@@ -23,13 +27,14 @@ function clientAddress(req, behindProxy) {
   return address.replace(/^::ffff:(\d+\.\d+\.\d+\.\d+)$/, '$1');
 }
 
-function field(text) {
-  return String(text || '').trim().slice(0, fieldLimit);
+function field(text, limit) {
+  return String(text || '').trim().slice(0, limit);
 }
 
 class Service {
-  constructor({ store, login, bucket, downloadLogFile, behindProxy, tls, log, deployment = {}, publicKey = '' }) {
+  constructor({ store, login, bucket, downloadLogFile, behindProxy, tls, log, deployment = {}, publicKey = '', downloadLogLimit }) {
     Object.assign(this, { store, login, bucket, downloadLogFile, behindProxy, tls, deployment, publicKey });
+    this.downloadLogRate = new RateLimit({ perMinute: downloadLogLimit ?? defaultDownloadLogLimit });
     this.log = log || ((line) => console.log(line));
     const handler = (req, res) => this.handle(req, res);
     this.server = tls ? https.createServer({ cert: tls.cert, key: tls.key }, handler) : http.createServer(handler);
@@ -80,14 +85,17 @@ class Service {
   }
 
   async serveDownloadLog(res, query, client) {
+    if (!this.downloadLogRate.allow(client)) return send(res, 429, 'text/plain', 'too many requests');
     const at = Date.now();
-    await this.store.addDownload({ at, userName: field(decode64(query.get('username64'))), songId: field(query.get('songid')),
-                                   playerType: field(query.get('playertype')), client,
-                                   query: Object.fromEntries([...query].map(([k, v]) => [field(k), field(v)])) });
+    const entry = { userName: field(decode64(query.get('username64')), downloadFields.userName),
+                    songId: field(query.get('songid'), downloadFields.songId),
+                    playerType: field(query.get('playertype'), downloadFields.playerType) };
+    await this.store.addDownload({ at, ...entry, client });
     if (this.downloadLogFile) {
-      const entry = { time: new Date(at).toISOString() };
-      for (const [key, value] of query) entry[key] = value;
-      fs.appendFileSync(this.downloadLogFile, JSON.stringify(entry) + '\n');
+      const line = { time: new Date(at).toISOString() };
+      for (const key of ['username64', 'songid', 'playertype'])
+        if (query.has(key)) line[key] = String(query.get(key)).slice(0, 256);
+      fs.appendFileSync(this.downloadLogFile, JSON.stringify(line) + '\n');
     }
     send(res, 200, 'text/plain', 'ok');
   }
@@ -111,4 +119,4 @@ class Service {
   }
 }
 
-module.exports = { Service, isLoopback, clientAddress };
+module.exports = { Service, isLoopback, clientAddress, downloadFields, defaultDownloadLogLimit };

@@ -41,13 +41,24 @@ class Store {
 
   // --- download log
 
-  async addDownload({ at, userName, songId, playerType, client, query }) {
-    await this.db.run('INSERT INTO downloads (at, user_name, song_id, player_type, client, query) VALUES (?, ?, ?, ?, ?, ?)',
-                      [at, userName, songId, playerType, client, JSON.stringify(query)]);
+  // The query column of earlier versions held every parameter; it is left empty now.
+  async addDownload({ at, userName, songId, playerType, client }) {
+    await this.db.run("INSERT INTO downloads (at, user_name, song_id, player_type, client, query) VALUES (?, ?, ?, ?, ?, '')",
+                      [at, userName, songId, playerType, client]);
   }
 
-  async listDownloads(since = 0) {
-    return this.db.all('SELECT * FROM downloads WHERE at >= ? ORDER BY at, id', [since]);
+  // The downloads since a time, in order, a page at a time: the log may outgrow memory.
+  async *eachDownload(since = 0, pageSize = 1000) {
+    let after = { at: since - 1, id: -1 };
+    for (;;) {
+      const rows = await this.db.all(
+        `SELECT id, at, user_name, song_id, player_type, client FROM downloads
+         WHERE at >= ? AND (at > ? OR (at = ? AND id > ?)) ORDER BY at, id LIMIT ?`,
+        [since, after.at, after.at, after.id, pageSize]);
+      yield* rows;
+      if (rows.length < pageSize) return;
+      after = { at: Number(rows[rows.length - 1].at), id: Number(rows[rows.length - 1].id) };
+    }
   }
 
   // --- failed login counters: one row per attempt and scope ("name" or "address"); a name's rows

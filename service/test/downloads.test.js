@@ -3,7 +3,8 @@ const { describe, test, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { backends, freshSite, base64 } = require('./lib/service');
+const { backends, freshSite, base64, servedUntilTheEnd } = require('./lib/service');
+const { openDatabase } = require('../src/db');
 
 const logRequest = (user, songId) => `/api/downloadlog?username64=${encodeURIComponent(base64(user))}&songid=${songId}&playertype=zorl`;
 
@@ -11,6 +12,7 @@ for (const backend of backends) {
   describe(`download log (${backend.name})`, { skip: backend.skip }, () => {
     let service;
     after(() => service && service.stop());
+    const serve = servedUntilTheEnd(after);
 
     test('downloads are recorded and listed, --since leaves out the earlier ones', async () => {
       const site = await freshSite(backend);
@@ -43,6 +45,66 @@ for (const backend of backends) {
       const lines = fs.readFileSync(mirror, 'utf8').trim().split('\n').map((line) => JSON.parse(line));
       assert.deepEqual(Object.keys(lines[0]), ['time', 'username64', 'songid', 'playertype']);
       assert.equal(lines[1].username64, base64('nouser\n'));
+    });
+
+    test('a request keeps only the known fields, each cut to its length, and its log line is bounded', async () => {
+      const site = await freshSite(backend);
+      const mirror = path.join(site.data, 'downloads.jsonl');
+      const own = await serve(site, ['--download-log-file', mirror]);
+      const extra = Array.from({ length: 50 }, (_, i) => `&x${i}=${'y'.repeat(250)}`).join('');
+      const request = `/api/downloadlog?username64=${encodeURIComponent(base64('u'.repeat(300)))}&songid=${'s'.repeat(500)}` +
+                      `&playertype=${'p'.repeat(100)}${extra}`;
+      assert.deepEqual(await own.get(request), { status: 200, body: 'ok' });
+
+      const [entry] = JSON.parse((await site.cli(['downloads', '--json'])).stdout);
+      assert.deepEqual([entry.user, entry.songId, entry.playerType], ['u'.repeat(64), 's'.repeat(128), 'p'.repeat(32)]);
+      const db = await openDatabase({ dataDir: site.data, databaseUrl: site.env.DATABASE_URL });
+      const [row] = await db.all('SELECT * FROM downloads');
+      await db.close();
+      assert.equal(row.query, '');
+      assert.ok(Object.values(row).join('').length < 512, `a row of ${Object.values(row).join('').length} characters`);
+      assert.deepEqual(Object.keys(JSON.parse(fs.readFileSync(mirror, 'utf8'))), ['time', 'username64', 'songid', 'playertype']);
+      const line = own.output().split('\n').find((l) => l.includes('/api/downloadlog'));
+      assert.ok(line.length < 700, `an access log line of ${line.length} characters`);
+      assert.match(line, /\.\.\.\(\d+ more\) 200 \d+ms$/);
+    });
+
+    test('one address sending more than 120 a minute is turned away, others are not', async () => {
+      const site = await freshSite(backend);
+      const own = await serve(site, ['--behind-proxy']);
+      const from = (address) => ({ 'X-Forwarded-For': address });
+      const started = Date.now();
+      const statuses = [];
+      for (let batch = 0; batch < 7; ++batch)
+        statuses.push(...(await Promise.all(Array.from({ length: 20 }, () =>
+          own.get(logRequest('ann', 'sqzm0089_0301'), from('192.0.2.80'))))).map((a) => a.status));
+      // The allowance refills at 2 a second while the requests run.
+      const refilled = Math.ceil((Date.now() - started) / 500);
+      const ok = statuses.filter((status) => status === 200).length;
+      assert.ok(ok >= 120 && ok <= 120 + refilled, `${ok} of 140 were taken`);
+      assert.equal(statuses.filter((status) => status === 429).length, 140 - ok);
+      assert.deepEqual(await own.get(logRequest('bea', 'sqzm0089_0301'), from('192.0.2.81')), { status: 200, body: 'ok' });
+    });
+
+    test('downloads lists a log larger than its memory, a page at a time', async () => {
+      const site = await freshSite(backend);
+      const db = await openDatabase({ dataDir: site.data, databaseUrl: site.env.DATABASE_URL });
+      // 4000 rows as earlier versions wrote them, each with 16 kB of query: 64 MB in all.
+      await db.exec(db.kind === 'sqlite'
+        ? `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000)
+           INSERT INTO downloads (at, user_name, song_id, player_type, client, query)
+           SELECT 1700000000000 + i / 2, 'old', 'song_' || i, 'zorl', '127.0.0.1', hex(zeroblob(8000)) FROM n`
+        : `INSERT INTO downloads (at, user_name, song_id, player_type, client, query)
+           SELECT 1700000000000 + i / 2, 'old', 'song_' || i, 'zorl', '127.0.0.1', repeat('0', 16000) FROM generate_series(1, 4000) AS i`);
+      await db.close();
+      const small = { NODE_OPTIONS: '--max-old-space-size=24' };
+      const listed = await site.cli(['downloads', '--json'], { env: small });
+      assert.equal(listed.code, 0, listed.stderr.slice(0, 500));
+      const entries = JSON.parse(listed.stdout);
+      assert.deepEqual(entries.map((e) => e.songId), Array.from({ length: 4000 }, (_, i) => `song_${i + 1}`));
+      const text = await site.cli(['downloads', '--since', new Date(1700000000000 + 1000).toISOString()], { env: small });
+      assert.equal(text.code, 0, text.stderr.slice(0, 500));
+      assert.equal(text.stdout.trim().split('\n').length, 1 + 2001);
     });
 
     test('a date that does not parse is refused', async () => {
