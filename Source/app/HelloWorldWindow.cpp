@@ -4,6 +4,7 @@
 #include "CommandIDs.h"
 #include "base/PlayerLog.h"
 #include "StartupFiles.h"
+#include "online/SongServiceJoinComponent.h"
 
 //==============================================================================
 void appStateTimer::timerCallback()
@@ -41,6 +42,8 @@ HelloWorldWindow::HelloWorldWindow (juce::Time startTime)
     stateTimer->startTimer (100);
 
     content->hideStartupNotice();
+    if (auto* settings = content->getProps())
+        SongServiceJoinComponent::offerOnFirstStart (*settings);
 }
 
 HelloWorldWindow::~HelloWorldWindow()

@@ -26,7 +26,6 @@ void LibraryWiring::resetCurrentSong()
 void LibraryWiring::unloadCurrentSong()
 {
     controller.getTransport().unloadCurrentSong();
-    currentSongId.clear();
 }
 
 void LibraryWiring::showSectionsOnTimeBar()
@@ -83,6 +82,10 @@ void LibraryWiring::convertSongToWav (int row)
 
 void LibraryWiring::restoreSongMix (const juce::String& songId)
 {
-    currentSongId = songId;
     mixStore.restoreForSelectedSong (songId);
+}
+
+void LibraryWiring::adoptPlayingSong (const juce::String& songId)
+{
+    mixStore.showMixOfPlayingSong (songId);
 }

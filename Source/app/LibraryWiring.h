@@ -32,9 +32,6 @@ public:
     /** The login service, once the settings are open (until then the level is asked of nobody). */
     void setLoginService (LoginService* service) { login = service; }
 
-    /** The ID of the song the set list selected last; its mix is what the save button writes. */
-    const juce::String& getCurrentSongId() const { return currentSongId; }
-
     // LibraryHost
     bool loadSong (const juce::File& songFile) override;
     void resetCurrentSong() override;
@@ -52,6 +49,7 @@ public:
 
     // SongMixRestorer
     void restoreSongMix (const juce::String& songId) override;
+    void adoptPlayingSong (const juce::String& songId) override;
 
 private:
     PlayerController& controller;
@@ -60,5 +58,4 @@ private:
     SongMixStore& mixStore;
     Window window;
     LoginService* login = nullptr;
-    juce::String currentSongId;
 };

@@ -275,7 +275,7 @@ void MainComponent::buildPlayer()
 
     scoreView = std::make_unique<ScoreViewControls> (canvas, ScoreViewControls::Song {
         [this] () -> SectionModelData& { return sectionGrid->getModel(); },
-        [this] { return libraryWiring->getCurrentSongId(); },
+        [this] { return library->getCurrentSong().getId(); },
         [this] { return library->getSelectedLibrarySongId(); },
         [this] { return props; },
         [this] { sectionGrid->refreshSectionGrid(); },
@@ -338,7 +338,7 @@ void MainComponent::buildLibrary()
         addChildComponent (*c);
     segues = std::make_unique<SegueWiring> (SegueWiring::Parts {
         *qtComponent1, &audioOutput, *playerHost, *playerController, sectionGrid->getModel(), library->getSetList(),
-        *libraryWiring, *songMixStore, *stemMixer, openSongMedia, [this] { return props; },
+        openSongMedia, [this] { return props; },
         [this]
         {
             updateRateAndPitchDisplays();
@@ -686,13 +686,13 @@ void MainComponent::updateRateAndPitchDisplays()
 bool MainComponent::mayPlayCurrentSong()
 {
     // A song opened from a file rather than the set list has no ID to check.
-    const auto& songId = libraryWiring->getCurrentSongId();
+    const auto& songId = library->getCurrentSong().getId();
     return songId.isEmpty() || library->mayPlaySong (songId);
 }
 
 void MainComponent::saveSongMix()
 {
-    songMixStore->save_songmix (libraryWiring->getCurrentSongId());
+    songMixStore->save_songmix (library->getCurrentSong().getId());
 }
 
 void MainComponent::switchSongList()

@@ -86,6 +86,7 @@ public:
     StemMixer& getStemMixer() { return *stemMixer; }
     QuickTimeMovieComponent& getMovieComponent() { return *qtComponent1; }
     SegueController& getSegues() { return segues->getController(); }
+    ScoreViewControls& getScoreControls() { return *scoreView; }
 
     void paint (juce::Graphics&) override;
     void resized() override;

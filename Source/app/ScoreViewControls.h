@@ -24,6 +24,8 @@ public:
     void registerAndPlace();
 
     ScoreView& getScoreView() { return scoreView; }
+    /** The song whose pages and links the views ask for. */
+    juce::String getScoreSongId() { return linkSongId(); }
     ScoreMarkingPanel& getMarkingPanel() { return markingPanel; }
     /** "Help": the one help window, in front. */
     void showHelp();

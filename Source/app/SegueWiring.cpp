@@ -1,12 +1,8 @@
 #include "SegueWiring.h"
 #include "PlayerHost.h"
 #include "base/PlayerLog.h"
-#include "library/LibraryHost.h"
-#include "library/LibraryState.h"
 #include "library/SetList.h"
 #include "library/SongListModel.h"
-#include "mixer/SongMixStore.h"
-#include "mixer/StemMixer.h"
 #include "mixer/StoredSongMix.h"
 #include "player/PlayerController.h"
 #include "player/QuickTimeMovieComponent.h"
@@ -33,8 +29,7 @@ std::optional<SegueController::NextSong> SegueWiring::nextSongOfSegue()
     if (! list.seguesAfter (row))
         return {};
 
-    // The row after, as the next-song button goes: after the last, the first.
-    const int nextRow = row < model.getNumRecords() - 1 ? row + 1 : 0;
+    const int nextRow = list.rowAfter (row);
     const auto& song = model.getRow (nextRow);
     // Playing on needs the same right as pressing play (asked here without a dialog).
     if (! SongListModel::isSongPlayable (song.songId))
@@ -102,11 +97,6 @@ void SegueWiring::logRefusal (const juce::String& line)
 
 void SegueWiring::takeOverSegue (SongPreload::Movies movies, const SegueController::NextSong& song)
 {
-    auto& list = parts.setList;
-    const auto record = list.getModel().getRow (song.row);
-    list.showRowSelected (song.row);
-    parts.libraryHost.setCurrentSongTitle (record.songName);
-
     // The metadata, sections and strips as a load reads them; the movie is the one already playing.
     auto shared = std::make_shared<SongPreload::Movies> (std::move (movies));
     parts.playerHost.adoptOnNextOpen ([this, shared, silenced = song.silenced] (const juce::File& movieFile)
@@ -118,16 +108,13 @@ void SegueWiring::takeOverSegue (SongPreload::Movies movies, const SegueControll
     if (! loaded)
     {
         plog ("segue: the next song's data could not be read; the song is stopped");
-        list.selectRow (song.row);
+        parts.setList.selectRow (song.row);
         return;
     }
 
     parts.controller.getTransport().continueWithAdoptedSong();
-    // Strips and displays show the song's own mix, which it already plays with.
-    parts.mixStore.get_songmix (record.songId);
-    parts.mixer.applyAllMix();
-    libraryState().gCurrentSongSel = list.getSelectedRow();
-    parts.libraryHost.showSongData (record);
+    // Current from here on, as a selection makes it: Save Mix, play rights and the score name it.
+    parts.setList.takeOverRow (song.row);
     if (parts.songShown != nullptr)
         parts.songShown();
 }

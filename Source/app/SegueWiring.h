@@ -8,9 +8,6 @@ class PlayerHost;
 class PlayerController;
 class QuickTimeMovieComponent;
 class SetList;
-class SongMixStore;
-class StemMixer;
-class LibraryHost;
 
 /** Segues in the window: which song comes next and with what mix, and taking it over as the
     current song (set-list row, title, sections, time bar, strips) once it plays, without loading
@@ -26,9 +23,6 @@ public:
         PlayerController& controller;
         SectionModelData& sections;
         SetList& setList;
-        LibraryHost& libraryHost;
-        SongMixStore& mixStore;
-        StemMixer& mixer;
         SongPreload::Opener opener;
         std::function<juce::PropertiesFile*()> settings;
         std::function<void()> songShown;   ///< the window's own refresh after a song came in (displays, score)

@@ -6,9 +6,17 @@
 #include "song/SongFileText.h"
 #include "song/SongLoader.h"
 
-SetList::SetList (SongListModel& m, LibraryHost& h, SongMixRestorer& mixRestorer, LibrarySongDownloader& d)
-    : model (m), host (h), mix (mixRestorer), downloader (d)
+SetList::SetList (SongListModel& m, LibraryHost& h, SongMixRestorer& mixRestorer, LibrarySongDownloader& d, CurrentSong& c)
+    : model (m), host (h), mix (mixRestorer), downloader (d), current (c)
 {
+}
+
+namespace
+{
+    CurrentSong::Song songOf (const SongRecord& record)
+    {
+        return { record.songId, record.songName, juce::File (record.songPath) };
+    }
 }
 
 void SetList::updateTotalTime()
@@ -93,6 +101,7 @@ void SetList::selectRow (int row)
     plog ("*** selectRow " + juce::String (row));
     if (row < 0)
     {
+        current.clear();
         host.resetCurrentSong();
         host.showSectionsOnTimeBar();
         return;
@@ -110,6 +119,7 @@ void SetList::selectRow (int row)
         return;
     }
 
+    current.set (songOf (song));
     mix.restoreSongMix (song.songId);
     host.resetCurrentSong();
     host.showSectionsOnTimeBar();
@@ -117,10 +127,21 @@ void SetList::selectRow (int row)
     host.showSongData (song);
 }
 
+void SetList::takeOverRow (int row)
+{
+    showRowSelected (row);
+    const auto song = model.getRow (row);
+    host.setCurrentSongTitle (song.songName);
+    current.set (songOf (song));
+    mix.adoptPlayingSong (song.songId);
+    host.showSongData (song);
+}
+
 void SetList::songFailedToLoad (int row)
 {
     const auto title = model.getRow (row).songName;
     plog ("*** song failed to load, leaves the set list: " + title);
+    current.clear();
     model.removeRow (row);
     showRowSelected (-1);
     changed();
@@ -138,11 +159,17 @@ void SetList::reselectCurrentRow()
     selectRow (row);
 }
 
+int SetList::rowAfter (int row) const
+{
+    const int n = model.getNumRecords();
+    if (n == 0)
+        return -1;
+    return row >= 0 && row < n - 1 ? row + 1 : 0;
+}
+
 void SetList::selectNextRow()
 {
-    const int r = getSelectedRow();
-    const int n = model.getNumRecords();
-    selectRow (r < n - 1 ? r + 1 : 0);
+    selectRow (rowAfter (getSelectedRow()));
 }
 
 void SetList::selectPreviousRow()
@@ -198,7 +225,7 @@ bool SetList::restoreAtStartup()
         }
         else
         {
-            host.unloadCurrentSong();
+            unloadSong();
             clearList();
         }
     }
@@ -249,7 +276,7 @@ void SetList::clearList()
 
 void SetList::removeSelectedRow()
 {
-    host.unloadCurrentSong();
+    unloadSong();
     host.resetCurrentSong();
 
     if (model.getNumRecords() <= 1)
@@ -285,7 +312,7 @@ void SetList::clearWithQuestion()
 {
     if (host.askQuestion ("Are you sure ?", "You are about to remove all songs from your set list.", "ok", "cancel") != 1)
         return;
-    host.unloadCurrentSong();
+    unloadSong();
     clearList();
 }
 
@@ -341,7 +368,7 @@ bool SetList::openFile (const juce::File& file)
         settings->save();
     }
 
-    host.unloadCurrentSong();
+    unloadSong();
     emptyWithoutSaving();
     int skipped = 0;
     for (int i = 0; i < contents.paths.size(); ++i)
@@ -353,4 +380,10 @@ bool SetList::openFile (const juce::File& file)
                         juce::String (skipped) + " of its songs are not in your songs folder and were left out.");
     selectRow (model.getNumRecords() > 0 ? 0 : -1);
     return true;
+}
+
+void SetList::unloadSong()
+{
+    host.unloadCurrentSong();
+    current.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "CurrentSong.h"
 #include "LibraryHost.h"
 #include "LibrarySongDownloader.h"
 #include "SongListModel.h"
@@ -11,7 +12,8 @@
 class SetList
 {
 public:
-    SetList (SongListModel& model, LibraryHost& host, SongMixRestorer& mix, LibrarySongDownloader& downloader);
+    SetList (SongListModel& model, LibraryHost& host, SongMixRestorer& mix, LibrarySongDownloader& downloader,
+             CurrentSong& currentSong);
 
     /** The settings store; nullptr until it is open (no set list is stored or restored then). */
     void setSettings (juce::PropertiesFile* newSettings) { settings = newSettings; }
@@ -39,6 +41,14 @@ public:
         A negative row resets the current song. A song that fails to load leaves the set list
         (only that row) and the user is told which song it was. */
     void selectRow (int row);
+
+    /** A segue ran into the song of a row, which already plays with its own mix: the row is
+        selected and its song becomes the current one, as a selection makes it, without loading. */
+    void takeOverRow (int row);
+
+    /** The row that plays after a row: the next one, and after the last (or with none selected)
+        the first; -1 for an empty list. */
+    int rowAfter (int row) const;
 
     /** The next row (after the last, the first) and the previous row (before the first, the last). */
     void selectNextRow();
@@ -100,6 +110,7 @@ public:
 
 private:
     void songFailedToLoad (int row);
+    void unloadSong();
     void emptyWithoutSaving();
     void changed();
 
@@ -107,6 +118,7 @@ private:
     LibraryHost& host;
     SongMixRestorer& mix;
     LibrarySongDownloader& downloader;
+    CurrentSong& current;
     juce::PropertiesFile* settings = nullptr;
     juce::Label totalTimeValue { "totalTimeValue", "--:--" };
     std::unique_ptr<juce::FileChooser> chooser;

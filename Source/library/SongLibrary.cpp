@@ -11,7 +11,7 @@
 
 SongLibrary::SongLibrary (LibraryHost& h, SongMixRestorer& mix)
     : host (h),
-      setListOps (setListModel, h, mix, downloads),
+      setListOps (setListModel, h, mix, downloads, currentSong),
       selectTimer (libraryModel, setListOps, h, downloads)
 {
     libraryModel.setOwner (this);

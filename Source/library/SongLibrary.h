@@ -30,6 +30,8 @@ public:
     SongListTable& getLibraryTable() { return libraryTable; }
     SongListTable& getSetListTable() { return setListTable; }
     SetList& getSetList() { return setListOps; }
+    /** The song being played, whichever way it came. */
+    CurrentSong& getCurrentSong() { return currentSong; }
     AlphabetList& getAlphabetList() { return alphabetList; }
     juce::TextEditor& getSearchField() { return songSearchField; }
     juce::DrawableButton& getSearchIconButton() { return *searchIconButton; }
@@ -89,6 +91,7 @@ private:
     SwitchableSongDownloader downloads { unavailableDownloads };
     SongListModel libraryModel { libraryList };
     SongListModel setListModel { setList };
+    CurrentSong currentSong;
     SongListTable libraryTable { libraryModel, host };
     SongListTable setListTable { setListModel, host };
     SetList setListOps;

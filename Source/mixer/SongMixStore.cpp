@@ -185,3 +185,11 @@ void SongMixStore::restoreForSelectedSong (const juce::String& songId)
     get_songmix (songId);
     mixer.applyAllMix();
 }
+
+void SongMixStore::showMixOfPlayingSong (const juce::String& songId)
+{
+    // The display's neutral "0" comes from the reset a selection does; the movie needs no reset.
+    playerState().rateDisplayNeutral = true;
+    get_songmix (songId);
+    mixer.applyAllMix();
+}

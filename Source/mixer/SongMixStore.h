@@ -34,6 +34,10 @@ public:
     /** Selecting a song for playing: reset, restore the song's mix, apply it. */
     void restoreForSelectedSong (const juce::String& songId);
 
+    /** A song that already plays with its mix (a segue's takeover): the strips and the tempo
+        and key displays show it as a selection would, without resetting the playing movie. */
+    void showMixOfPlayingSong (const juce::String& songId);
+
     /** A settings key with the song ID, and a stem index when the format has one. */
     static juce::String key (const char* format, const juce::String& songId);
     static juce::String key (const char* format, const juce::String& songId, int index);

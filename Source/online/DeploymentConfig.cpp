@@ -1,4 +1,5 @@
 #include "DeploymentConfig.h"
+#include "ServiceDeployment.h"
 
 namespace
 {
@@ -7,6 +8,14 @@ namespace
 
     // Long enough for a slow line, short enough that a dead server does not hold up the start.
     constexpr int defaultNetworkTimeoutMs = 15000;
+
+    /** The variable where it is set (development and tests), else the joined service's value,
+        else the local song service's. */
+    juce::String deploymentValue (const char* variableName, juce::String ServiceDeployment::* field, const juce::String& local)
+    {
+        const auto joined = ServiceDeployment::loadStored();
+        return DeploymentConfig::valueOrDefault (variableName, joined ? (*joined).*field : local);
+    }
 }
 
 namespace DeploymentConfig
@@ -22,14 +31,27 @@ namespace DeploymentConfig
         return address.trimCharactersAtEnd ("/") + "/";
     }
 
-    juce::String storageBase()        { return withTrailingSlash (valueOrDefault ("QV_STORAGE_BASE", localService + "bucket/")); }
-    juce::String serviceWebAddress()  { return withTrailingSlash (valueOrDefault ("QV_SERVICE_WEB", localService + "web/")); }
-    juce::String defaultLoginEndpoint() { return valueOrDefault ("QV_LOGIN_URL", localService + "api/login"); }
-    juce::String configuredLoginEndpoint() { return valueOrDefault ("QV_LOGIN_URL", {}); }
-    juce::String downloadLogAddress() { return valueOrDefault ("QV_DOWNLOAD_LOG_URL", localService + "api/downloadlog"); }
-    juce::String subscriptionPage()   { return valueOrDefault ("QV_SUBSCRIBE_URL", localService + "web/subscribe/"); }
-    juce::String accountPage()        { return valueOrDefault ("QV_ACCOUNT_URL", localService + "web/account/"); }
-    juce::String entitlementKey()     { return valueOrDefault ("QV_ENTITLEMENT_KEY", {}); }
+    juce::String storageBase()
+    {
+        return withTrailingSlash (deploymentValue ("QV_STORAGE_BASE", &ServiceDeployment::storageBase, localService + "bucket/"));
+    }
+
+    juce::String serviceWebAddress()
+    {
+        return withTrailingSlash (deploymentValue ("QV_SERVICE_WEB", &ServiceDeployment::web, localService + "web/"));
+    }
+
+    juce::String defaultLoginEndpoint()    { return deploymentValue ("QV_LOGIN_URL", &ServiceDeployment::login, localService + "api/login"); }
+    juce::String configuredLoginEndpoint() { return deploymentValue ("QV_LOGIN_URL", &ServiceDeployment::login, {}); }
+    juce::String downloadLogAddress()      { return deploymentValue ("QV_DOWNLOAD_LOG_URL", &ServiceDeployment::downloadLog, localService + "api/downloadlog"); }
+    juce::String subscriptionPage()        { return deploymentValue ("QV_SUBSCRIBE_URL", &ServiceDeployment::subscribe, localService + "web/subscribe/"); }
+    juce::String accountPage()             { return deploymentValue ("QV_ACCOUNT_URL", &ServiceDeployment::account, localService + "web/account/"); }
+    juce::String entitlementKey()          { return deploymentValue ("QV_ENTITLEMENT_KEY", &ServiceDeployment::entitlementKey, {}); }
+    juce::String joinedServiceName()
+    {
+        const auto joined = ServiceDeployment::loadStored();
+        return joined ? (joined->name.isNotEmpty() ? joined->name : joined->joinedFrom) : juce::String();
+    }
     juce::String feedbackAddress()    { return valueOrDefault ("QV_FEEDBACK_ADDRESS", "mailto:feedback@localhost"); }
 
     int networkTimeoutMs()

@@ -1,10 +1,10 @@
 #pragma once
 #include <juce_core/juce_core.h>
 
-/** Where the song service lives. Each value has a built-in default (the local song service
-    on its default loopback port) and can be overridden by an environment variable, so a
-    deployment, the run script and the tests can point the program elsewhere.
-    No credential is ever part of this configuration. */
+/** Where the song service lives: the service the user joined (its public description, kept
+    for the user), else the local song service on its default loopback port. An environment
+    variable overrides each value, for development and tests. No credential is ever part of
+    this configuration. */
 namespace DeploymentConfig
 {
     /** Public address of the storage bucket, always ending with "/" (QV_STORAGE_BASE). */
@@ -16,8 +16,9 @@ namespace DeploymentConfig
     /** The login endpoint used until the control document names another (QV_LOGIN_URL). */
     juce::String defaultLoginEndpoint();
 
-    /** The login endpoint an operator set (QV_LOGIN_URL); empty when none was set. It wins over
-        the control document's, which could otherwise send every password elsewhere. */
+    /** The login endpoint the joined service describes or an operator set (QV_LOGIN_URL); empty
+        when neither did. It wins over the control document's, which could otherwise send every
+        password elsewhere. */
     juce::String configuredLoginEndpoint();
 
     /** How long a request may wait for its connection, and for more bytes once it is answering
@@ -33,9 +34,13 @@ namespace DeploymentConfig
     /** The account-management page (QV_ACCOUNT_URL). */
     juce::String accountPage();
 
-    /** The song service's public key for offline entitlements, 32 raw bytes in base64
-        (QV_ENTITLEMENT_KEY); empty when the deployment gives none, and then no entitlement is kept. */
+    /** The song service's public key for offline entitlements, 32 raw bytes in base64: the one
+        pinned when the user joined the service (QV_ENTITLEMENT_KEY overrides it for development);
+        empty when there is none, and then no entitlement is kept. */
     juce::String entitlementKey();
+
+    /** The joined service's name (or address) for the settings window; empty before a join. */
+    juce::String joinedServiceName();
 
     /** Where feedback goes (QV_FEEDBACK_ADDRESS). */
     juce::String feedbackAddress();

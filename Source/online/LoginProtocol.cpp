@@ -40,6 +40,19 @@ namespace LoginProtocol
         return 0;
     }
 
+    bool Answer::refusesCredentials() const
+    {
+        return ! succeeded() && status.isNotEmpty() && error.isNotEmpty() && error.trim() != tooManyAttempts;
+    }
+
+    int resultOf (int httpStatus, const Answer& answer)
+    {
+        const bool serviceFailing = httpStatus == 429 || httpStatus >= 500;
+        if (! serviceFailing && answer.succeeded())
+            return answer.level();
+        return ! serviceFailing && answer.refusesCredentials() ? refused : serviceBusy;
+    }
+
     Answer parseAnswer (const juce::String& body)
     {
         juce::var json;

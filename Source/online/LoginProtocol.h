@@ -10,9 +10,13 @@ namespace LoginProtocol
     enum Failure
     {
         notConnected = -1,    ///< the program started offline; no request is made
-        refused = -2,         ///< the service answered, but not with a usable "ok"
-        unreachable = -3      ///< the request could not be opened at all
+        refused = -2,         ///< the service refused the name or password
+        unreachable = -3,     ///< the request could not be opened at all
+        serviceBusy = -4      ///< the service answered but could not take a login now (limited, failing, not the protocol)
     };
+
+    /** The refusal text the service gives while it limits attempts; the password was not judged. */
+    constexpr const char* tooManyAttempts = "Too many attempts - please try again later";
 
     /** True for JSON true, a non-zero number, or a text that reads as a non-zero integer or
         equals "true" or "yes" (ignoring case and surrounding blanks). */
@@ -38,10 +42,18 @@ namespace LoginProtocol
 
         /** The highest level flag (0 without any); 99 for an administrator whatever else is set. */
         int level() const;
+
+        /** A refusal of the name or password itself, the only answer that ends a stored login:
+            a login answer with a status and an error, other than the limit on attempts. */
+        bool refusesCredentials() const;
     };
 
     /** Reads an answer's body; text that does not parse reads as an empty answer. */
     Answer parseAnswer (const juce::String& body);
+
+    /** What an answer with this HTTP status and body means: a level, refused or serviceBusy.
+        A failing or limiting service (5xx, 429) or a body that is not a login answer is busy. */
+    int resultOf (int httpStatus, const Answer& answer);
 
     /** The login status label's text for a level. */
     juce::String loginStatusText (int level, const juce::String& userName);

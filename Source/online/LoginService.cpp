@@ -47,8 +47,13 @@ int LoginService::requestLogin (const juce::String& userName, const juce::String
 
     const auto answer = LoginProtocol::parseAnswer (HttpGet::readAtMost (*stream, HttpGet::maxTextBytes).value_or (juce::String()));
     takeAnswerFlags (answer);
-    const int result = answer.succeeded() ? loginSucceeded (userName, password, answer)
-                                          : loginRefused (answer, isAutoLogin);
+    int result = LoginProtocol::resultOf (statusCode, answer);
+    if (result >= 0)
+        result = loginSucceeded (userName, password, answer);
+    else if (result == LoginProtocol::refused)
+        loginRefused (answer, isAutoLogin);
+    else
+        serviceBusy (answer, isAutoLogin);
     plog ("*** doUserLogin result (user level) = " + juce::String (result));
     return result;
 }
@@ -86,26 +91,29 @@ int LoginService::loginSucceeded (const juce::String& userName, const juce::Stri
     return level;
 }
 
-int LoginService::loginRefused (const LoginProtocol::Answer& answer, bool isAutoLogin)
+void LoginService::loginRefused (const LoginProtocol::Answer& answer, bool isAutoLogin)
 {
-    if (answer.status.isNotEmpty() && answer.error.isNotEmpty())
+    if (isAutoLogin)
     {
-        if (isAutoLogin)
-        {
-            showAlertBlockingTimers ("It was not possible to login using the saved details",
-                                     "Please login using the 'Login' button");
-            doUserLogout();
-        }
-        else
-        {
-            prompts.showWarning (answer.status, answer.error);
-        }
+        showAlertBlockingTimers ("It was not possible to login using the saved details",
+                                 "Please login using the 'Login' button");
+        doUserLogout();
     }
     else
     {
-        showAlertBlockingTimers ("Sorry - could not access the login service.", "Please check your internet connection.");
+        prompts.showWarning (answer.status, answer.error);
     }
-    return LoginProtocol::refused;
+}
+
+void LoginService::serviceBusy (const LoginProtocol::Answer& answer, bool isAutoLogin)
+{
+    // The service did not judge the password: the stored login stays for the next start.
+    if (isAutoLogin)
+        plog ("*** the login service could not take the stored login now - kept for the next start");
+    else if (answer.error.trim() == LoginProtocol::tooManyAttempts)
+        prompts.showWarning (answer.status, answer.error);
+    else
+        showAlertBlockingTimers ("Sorry - could not access the login service.", "Please check your internet connection.");
 }
 
 void LoginService::showAlertBlockingTimers (const juce::String& title, const juce::String& text)
@@ -182,20 +190,36 @@ void LoginService::applyOfflineGrace (int loginResult)
     auto& user = userState();
     user.gOfflinePlayLevel = -1;
     user.gOfflineUntil = {};
+    const auto now = latestTimeSeen();
 
-    const bool serviceOutOfReach = loginResult == LoginProtocol::notConnected || loginResult == LoginProtocol::unreachable;
+    const bool serviceOutOfReach = loginResult == LoginProtocol::notConnected || loginResult == LoginProtocol::unreachable
+                                || loginResult == LoginProtocol::serviceBusy;
     const auto key = DeploymentConfig::entitlementKey();
     if (! serviceOutOfReach || key.isEmpty() || ! settings.containsKey (entitlementKey))
         return;
 
     if (const auto grant = OfflineEntitlement::check (settings.getValue (entitlementKey), key,
-                                                      settings.getValue (userNameKey), juce::Time::getCurrentTime()))
+                                                      settings.getValue (userNameKey), now))
     {
         user.gOfflinePlayLevel = grant->level;
         user.gOfflineUntil = grant->expires;
         plog ("*** offline entitlement: level " + juce::String (grant->level) + " for playing, "
               + OfflineEntitlement::offlineUntilText (grant->expires));
     }
+}
+
+juce::Time LoginService::latestTimeSeen()
+{
+    // Kept across starts: an entitlement's expiry is judged by the latest time the player has
+    // seen, not by a clock that may have been set back.
+    const auto now = juce::Time::getCurrentTime().toMilliseconds();
+    const auto seen = juce::jmax (now, settings.getValue (latestTimeSeenKey).getLargeIntValue());
+    if (seen == now)
+    {
+        settings.setValue (latestTimeSeenKey, juce::String (seen));
+        settings.saveIfNeeded();
+    }
+    return juce::Time (seen);
 }
 
 juce::String LoginService::loginStatusText (int level)

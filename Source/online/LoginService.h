@@ -27,7 +27,8 @@ public:
     /** Forgets the stored details and sets gUserLevel to -1; the flags of the last answer stay. */
     int doUserLogout();
 
-    /** While the login service cannot be reached (loginResult notConnected or unreachable), lets the
+    /** While the login service cannot be reached or cannot take a login (loginResult notConnected,
+        unreachable or serviceBusy), lets the
         stored user play what a valid stored entitlement grants; any other result withdraws that. */
     void applyOfflineGrace (int loginResult);
 
@@ -39,13 +40,16 @@ public:
     static constexpr const char* userLevelKey = "tavo_userLevel";
     static constexpr const char* legacyPasswordKey = "tavo_password";
     static constexpr const char* entitlementKey = "offline_entitlement";
+    static constexpr const char* latestTimeSeenKey = "offline_latest_time";
 
 private:
     int requestLogin (const juce::String& userName, const juce::String& password, bool isAutoLogin);
     void takeAnswerFlags (const LoginProtocol::Answer& answer);
     void keepEntitlement (const juce::String& entitlement);
     int loginSucceeded (const juce::String& userName, const juce::String& password, const LoginProtocol::Answer& answer);
-    int loginRefused (const LoginProtocol::Answer& answer, bool isAutoLogin);
+    void loginRefused (const LoginProtocol::Answer& answer, bool isAutoLogin);
+    void serviceBusy (const LoginProtocol::Answer& answer, bool isAutoLogin);
+    juce::Time latestTimeSeen();
     void showAlertBlockingTimers (const juce::String& title, const juce::String& text);
     int loginFromDialog();
 

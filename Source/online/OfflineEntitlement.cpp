@@ -70,14 +70,18 @@ namespace OfflineEntitlement
             return ignored ("unknown format");
         if (! json["user"].isString() || json["user"].toString() != userName || userName.isEmpty())
             return ignored ("made for another user");
-        if (! isWholeNumber (json["level"]) || ! isWholeNumber (json["expires"]))
-            return ignored ("no level or expiry");
+        if (! isWholeNumber (json["level"]) || ! isWholeNumber (json["expires"]) || ! isWholeNumber (json["issued"]))
+            return ignored ("no level, issue time or expiry");
 
         Grant grant;
         grant.user = userName;
         grant.level = (int) json["level"];
+        grant.issued = juce::Time ((juce::int64) json["issued"] * 1000);
         grant.expires = juce::Time ((juce::int64) json["expires"] * 1000);
-        if (grant.expires <= now)
+        if (grant.expires <= grant.issued)
+            return ignored ("expires before it was issued");
+        // A clock set back before the issue does not make the token younger.
+        if (grant.expires <= juce::jmax (now, grant.issued))
             return ignored ("expired");
         return grant;
     }

@@ -12,11 +12,13 @@ namespace OfflineEntitlement
     {
         juce::String user;
         int level = -1;
-        juce::Time expires;
+        juce::Time issued, expires;
     };
 
     /** The grant of a token when it is signed by the key (32 raw bytes in base64), is of format 1,
-        names userName and has not expired at now; nothing for anything else. */
+        names userName, was issued before it expires and has not expired at now (or at its issue,
+        when now reads earlier); nothing for anything else. The caller passes as now the latest
+        time it has seen, so that a clock set back does not revive an expired token. */
     std::optional<Grant> check (const juce::String& token, const juce::String& publicKeyBase64,
                                 const juce::String& userName, juce::Time now);
 

@@ -34,9 +34,11 @@ AudioMidiSettingsComponent::AudioMidiSettingsComponent (AudioDeviceSettings& s, 
         remoteSection = std::make_unique<RemoteSettingsComponent> (*remote);
         addAndMakeVisible (*remoteSection);
     }
+    addAndMakeVisible (songService);
     settings.getDeviceManager().addChangeListener (this);
     // The remote's section is a column on the right: the rest keeps its place and the window its height.
-    setSize (520 + (remote != nullptr ? remoteColumnWidth : 0), pedals != nullptr ? 780 : 480);
+    setSize (520 + (remote != nullptr ? remoteColumnWidth : 0),
+             (pedals != nullptr ? 780 : 480) + SongServiceJoinComponent::preferredHeight);
 }
 
 AudioMidiSettingsComponent::~AudioMidiSettingsComponent()
@@ -99,6 +101,7 @@ void AudioMidiSettingsComponent::resized()
         auto column = area.removeFromRight (remoteColumnWidth).withTrimmedLeft (remoteColumnWidth - RemoteSettingsComponent::preferredWidth);
         remoteSection->setBounds (column.removeFromTop (RemoteSettingsComponent::preferredHeight));
     }
+    songService.setBounds (area.removeFromBottom (SongServiceJoinComponent::preferredHeight));
     if (bindings != nullptr)
     {
         bindings->setBounds (area.removeFromBottom (260));

@@ -2,6 +2,7 @@
 #include "AudioDeviceSettings.h"
 #include "OutputLevelsComponent.h"
 #include "control/MidiBindingsComponent.h"
+#include "online/SongServiceJoinComponent.h"
 #include "remote/RemoteSettingsComponent.h"
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -9,7 +10,7 @@
     output device, sample rate, buffer size, output channels, MIDI inputs), "Connect to
     the system outputs", the levels of the output pairs, the dropouts since start, when
     pedals are given the table of pedal bindings, and when the remote is given its "Remote"
-    section. Every change is stored at once. Message thread only. */
+    section, and the song service the player joined. Every change is stored at once. Message thread only. */
 class AudioMidiSettingsComponent : public juce::Component, private juce::ChangeListener, private juce::Timer
 {
 public:
@@ -33,6 +34,7 @@ public:
     static juce::String dropoutsText (int dropouts);
     juce::AudioDeviceSelectorComponent& getSelector() { return selector; }
     RemoteSettingsComponent* getRemoteSection() { return remoteSection.get(); }
+    SongServiceJoinComponent& getSongServiceJoin() { return songService; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -52,6 +54,7 @@ private:
     juce::Label pedalsLabel { {}, "Foot control" };
     std::unique_ptr<MidiBindingsComponent> bindings;
     std::unique_ptr<RemoteSettingsComponent> remoteSection;
+    SongServiceJoinComponent songService;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioMidiSettingsComponent)
 };

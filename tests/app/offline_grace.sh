@@ -9,8 +9,9 @@ offline_question="You do not have an internet connection"
 
 start_service
 use_home "$work/home"
-QV_ENTITLEMENT_KEY=$(node "$root/service/bin/quorvane-service" key --data "$service")
-export QV_ENTITLEMENT_KEY
+# The player joins the service as a musician's does: the key that checks entitlements is pinned there.
+"$app" --join "http://127.0.0.1:$(cat "$service/service.port")/" | grep -q "^Key fingerprint: " \
+    || fail "the player did not join the song service"
 start_first_time
 
 # --- online: log in, download a subscriber's song and put it in the set list ------------------

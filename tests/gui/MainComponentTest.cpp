@@ -425,34 +425,57 @@ TEST_F (MainWindow, NextSongSelectsTheFollowingSetListRow)
     EXPECT_TRUE (pumpUntil ([&setList] { return setList.getSelectedRow() == 0; }));
 }
 
-TEST_F (MainWindow, AMarkedRowPlaysIntoTheNextSongWhichTheWindowThenShows)
+namespace
+{
+    /** A set list of a one-second song marked to run into the demo song. */
+    struct SegueIntoDemo : MainWindow
+    {
+        SetList* setList = nullptr;
+
+        void SetUp() override
+        {
+            MainWindow::SetUp();
+            const auto songs = home.songsFolder();
+            const auto second = writeDemoSong (songs);
+            // A first song of one second and one section, so that it ends soon on the output's clock
+            // (built in a folder of its own: the stems' WAV files have the same names).
+            const auto shortMovie = songs.getChildFile ("short_0401.qzm");
+            ASSERT_TRUE (writeSineSongMovie (songs.getChildFile ("short"), shortMovie.getFileName(), 1).moveFileTo (shortMovie));
+            const auto first = songs.getChildFile ("song_short_0401.js");
+            first.replaceWithText ("songlib.mixes.push({\n'mix': 'Short',\n'url':\"songs/short_0401.qzm\",\n'len': 1,\n"
+                                   "'chapName':' Whole',\n'chapTime':' 0',\n\n'numStems': '2',\n"
+                                   "'t1': ['stem 1,m0,s0,q0,l50,r50'],\n't2': ['stem 2,m0,s0,q0,l50,r50'],\n"
+                                   "'ix': 0,\n'songId': 'short_0401',\n'dlen': '00:00'\n\n});\n\n");
+            main->getProps()->setValue (SongMixStore::key ("muteVals_%s[%d]", "demo_0401", 1), 1);
+
+            setList = &main->getLibrary().getSetList();
+            ASSERT_TRUE (setList->addSong (first.getFullPathName()));
+            ASSERT_TRUE (setList->addSong (second.getFullPathName()));
+            setList->toggleSegue (0);
+        }
+
+        /** Selects the first row, presses Space once and waits for the demo song to take over. */
+        ::testing::AssertionResult playIntoTheDemoSong()
+        {
+            setList->selectRow (0);
+            if (! main->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey), main.get()))
+                return ::testing::AssertionFailure() << "Space was not taken";
+            auto& player = main->getMovieComponent();
+            if (! pumpUntil ([&player] { return player.getLoadedFile().getFileName() == "demo_0401.qzm"; }, 2000))
+                return ::testing::AssertionFailure() << "the first song never ran into the second";
+            return ::testing::AssertionSuccess();
+        }
+    };
+}
+
+TEST_F (SegueIntoDemo, AMarkedRowPlaysIntoTheNextSongWhichTheWindowThenShows)
 {
     userState().gUserLevel = 1;   // the songs are not free
-    const auto songs = home.songsFolder();
-    const auto second = writeDemoSong (songs);
-    // A first song of one second and one section, so that it ends soon on the output's clock
-    // (built in a folder of its own: the stems' WAV files have the same names).
-    const auto shortMovie = songs.getChildFile ("short_0401.qzm");
-    ASSERT_TRUE (writeSineSongMovie (songs.getChildFile ("short"), shortMovie.getFileName(), 1).moveFileTo (shortMovie));
-    const auto first = songs.getChildFile ("song_short_0401.js");
-    first.replaceWithText ("songlib.mixes.push({\n'mix': 'Short',\n'url':\"songs/short_0401.qzm\",\n'len': 1,\n"
-                           "'chapName':' Whole',\n'chapTime':' 0',\n\n'numStems': '2',\n"
-                           "'t1': ['stem 1,m0,s0,q0,l50,r50'],\n't2': ['stem 2,m0,s0,q0,l50,r50'],\n"
-                           "'ix': 0,\n'songId': 'short_0401',\n'dlen': '00:00'\n\n});\n\n");
-    main->getProps()->setValue (SongMixStore::key ("muteVals_%s[%d]", "demo_0401", 1), 1);
-
-    auto& setList = main->getLibrary().getSetList();
-    ASSERT_TRUE (setList.addSong (first.getFullPathName()));
-    ASSERT_TRUE (setList.addSong (second.getFullPathName()));
-    setList.toggleSegue (0);
-    setList.selectRow (0);
-    ASSERT_TRUE (main->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey), main.get()));
+    ASSERT_TRUE (playIntoTheDemoSong());
 
     auto& player = main->getMovieComponent();
-    ASSERT_TRUE (pumpUntil ([&player] { return player.getLoadedFile().getFileName() == "demo_0401.qzm"; }, 2000))
-        << "the first song never ran into the second";
     EXPECT_FALSE (main->getSegues().isPreloading());
-    EXPECT_EQ (setList.getSelectedRow(), 1);
+    EXPECT_EQ (setList->getSelectedRow(), 1);
     EXPECT_EQ (dynamic_cast<juce::Label&> (control ("song title label")).getText(), "Demo");
     EXPECT_EQ (main->getSectionGrid().getModel().getNumSections(), 3);
     EXPECT_NEAR (main->getTimeBar().getMaximum(), 12.0, 0.01);
@@ -464,6 +487,40 @@ TEST_F (MainWindow, AMarkedRowPlaysIntoTheNextSongWhichTheWindowThenShows)
     EXPECT_TRUE (player.isPlaying());
     EXPECT_LT (player.getPosition (2), 4.0);
     EXPECT_EQ (playerState().gInsertIndex, 1) << "the second song's next section comes next";
+}
+
+// A segue is the musician's own mark: it runs at every level, and the song it runs into is the
+// current one from then on, for the save button, the score and the tempo and key displays.
+TEST_F (SegueIntoDemo, TheSongASegueRunsIntoIsCurrentAtEveryLevel)
+{
+    for (const int level : { 1, 3, 99 })
+    {
+        SCOPED_TRACE ("level " + std::to_string (level));
+        userState().gUserLevel = level;
+        auto* props = main->getProps();
+        // The first song plays at its own tempo; the second one's stored mix has none.
+        props->setValue (SongMixStore::key ("songRate_%s", "short_0401"), 1.25);
+        props->setValue (SongMixStore::key ("muteVals_%s[%d]", "short_0401", 0), 1);
+        props->removeValue (SongMixStore::key ("songVol_%s", "demo_0401"));
+        props->setValue (SongMixStore::key ("muteVals_%s[%d]", "demo_0401", 0), 0);
+        ASSERT_TRUE (playIntoTheDemoSong());
+
+        EXPECT_EQ (main->getScoreControls().getScoreSongId(), "demo_0401");
+        EXPECT_EQ (dynamic_cast<juce::Label&> (control ("rate display")).getText(), "0")
+            << "as a selection of the demo song shows its tempo";
+
+        main->getStemMixer().muteClicked (1);
+        click ("savesongbutton");
+        ASSERT_TRUE (pumpUntil ([props] { return props->containsKey (SongMixStore::key ("songVol_%s", "demo_0401")); }));
+        EXPECT_EQ (props->getIntValue (SongMixStore::key ("muteVals_%s[%d]", "demo_0401", 0)), 1);
+        EXPECT_EQ (props->getIntValue (SongMixStore::key ("muteVals_%s[%d]", "demo_0401", 1)), 1);
+        EXPECT_EQ (props->getDoubleValue (SongMixStore::key ("songRate_%s", "short_0401")), 1.25)
+            << "the first song's stored mix is untouched";
+        EXPECT_EQ (props->getIntValue (SongMixStore::key ("muteVals_%s[%d]", "short_0401", 1)), 0);
+        EXPECT_EQ (props->getIntValue (SongMixStore::key ("muteVals_%s[%d]", "short_0401", 0)), 1);
+
+        main->getMovieComponent().stop();
+    }
 }
 
 //==============================================================================

@@ -105,6 +105,8 @@ struct FakeMix : SongMixRestorer
 {
     juce::StringArray restored;
     void restoreSongMix (const juce::String& songId) override { restored.add (songId); }
+    void adoptPlayingSong (const juce::String& songId) override { adopted.add (songId); }
+    juce::StringArray adopted;
 };
 
 struct FakeDownloader : LibrarySongDownloader
@@ -170,7 +172,8 @@ struct SetListBase : LibraryTest
     FakeDownloader downloader;
     SongListModel model { setList };
     SongListTable table { model, host };
-    SetList list { model, host, mix, downloader };
+    CurrentSong current;
+    SetList list { model, host, mix, downloader, current };
 
     SetListBase() { list.setSettings (settings.get()); }
 };

@@ -33,7 +33,7 @@ TEST_F (SegueFixture, ToggledMarksAreSavedAtOnceAndComeBackInTheNextRun)
 
     juce::PropertiesFile onDisk (settingsFile, SettingsStore::options());
     SongListModel nextRunModel { setList };
-    SetList nextRun { nextRunModel, host, mix, downloader };
+    SetList nextRun { nextRunModel, host, mix, downloader, current };
     nextRun.setSettings (&onDisk);
     ASSERT_TRUE (nextRun.get_playlist());
     EXPECT_EQ (SetListStore::setListSegues (nextRunModel), std::vector<bool> ({ true, false, false }));

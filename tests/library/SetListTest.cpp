@@ -32,6 +32,48 @@ namespace
     };
 }
 
+// Each way the set list changes the song leaves one answer to "which song is this": the
+// current song, which the save button, the score and the remote read.
+TEST_F (SetListFixture, EveryPathThatChangesTheSongNamesItAsTheCurrentSong)
+{
+    addSong ({ "s1_0301", "One" });
+    addSong ({ "s2_0301", "Two" });
+    const auto third = addSong ({ "s3_0301", "Three" });
+    struct Listener : CurrentSong::Listener
+    {
+        juce::StringArray heard;
+        void currentSongChanged (const CurrentSong::Song& song) override { heard.add (song.id); }
+    } listener;
+    current.addListener (&listener);
+
+    struct Step { const char* what; std::function<void()> run; juce::String id, title; };
+    const Step steps[] = {
+        { "a selection", [&] { list.selectRow (1); }, "s2_0301", "Two" },
+        { "the next-song button", [&] { list.selectNextRow(); }, "s3_0301", "Three" },
+        { "a segue's takeover", [&] { list.takeOverRow (0); }, "s1_0301", "One" },
+        { "a reselection", [&] { list.reselectCurrentRow(); }, "s1_0301", "One" },
+        { "a song that fails to load", [&] { host.failingSongs.add (third.getFileName()); list.selectRow (2); }, "", "" },
+        { "a selection after it", [&] { list.selectRow (1); }, "s2_0301", "Two" },
+        { "clearing the set list", [&] { list.clearWithQuestion(); }, "", "" },
+    };
+    for (const auto& step : steps)
+    {
+        step.run();
+        EXPECT_EQ (current.getId(), step.id) << step.what;
+        EXPECT_EQ (current.get().title, step.title) << step.what;
+        if (step.id.isNotEmpty())
+        {
+            EXPECT_EQ (current.get().songFile.getFileName(), "song_" + step.id + ".js") << step.what;
+            EXPECT_EQ (host.shownData.songId, step.id) << step.what;
+        }
+    }
+    EXPECT_EQ (mix.adopted, juce::StringArray ("s1_0301")) << "the takeover keeps the playing mix";
+    EXPECT_EQ (mix.restored, juce::StringArray ({ "s2_0301", "s3_0301", "s1_0301", "s2_0301" }))
+        << "and restores nothing over it (One's restore is the reselection's)";
+    EXPECT_EQ (listener.heard[0], "s2_0301");
+    current.removeListener (&listener);
+}
+
 TEST_F (SetListFixture, TotalTimeDropsEachFractionAndShowsDashesWhenEmpty)
 {
     EXPECT_EQ (SetListStore::totalTimeText (model), "--:--");
@@ -148,7 +190,7 @@ TEST_F (SetListFixture, StoresAndRestoresThePaths)
     EXPECT_EQ (stored->getValue ("playlist[1]"), b.getFullPathName());
 
     SongListModel restoredModel { setList };
-    SetList restored { restoredModel, host, mix, downloader };
+    SetList restored { restoredModel, host, mix, downloader, current };
     restored.setSettings (stored.get());
     EXPECT_TRUE (restored.restoreAtStartup());
     EXPECT_EQ (restoredModel.getNumRecords(), 2);

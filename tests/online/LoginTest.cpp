@@ -199,7 +199,7 @@ namespace
     TEST_F (LoginAgainstService, AnswerWithoutStatusOrErrorIsTheUnreachableServiceAlert)
     {
         answerWith ("<html>not an answer</html>");
-        EXPECT_EQ (login->doUserLogin ("u", "p", false), -2);
+        EXPECT_EQ (login->doUserLogin ("u", "p", false), LoginProtocol::serviceBusy);
         EXPECT_EQ (prompts.alertTitles(), juce::StringArray ({ "Sorry - could not access the login service." }));
         EXPECT_FALSE (userState().gShowingAlert);
     }

@@ -12,6 +12,7 @@
 #include "online/LoginButtonController.h"
 #include "online/LoginService.h"
 #include "online/OfflineEntitlement.h"
+#include "support/ScriptedHttpServer.h"
 
 namespace
 {
@@ -65,11 +66,12 @@ namespace
 
     juce::int64 nowSeconds() { return juce::Time::currentTimeMillis() / 1000; }
 
-    juce::String payloadFor (const juce::String& user, int level, juce::int64 expires, int version = 1)
+    juce::String payloadFor (const juce::String& user, int level, juce::int64 expires, int version = 1,
+                             std::optional<juce::int64> issued = std::nullopt)
     {
         return "{\"v\":" + juce::String (version) + ",\"user\":\"" + user + "\",\"id\":3,\"level\":" + juce::String (level)
                + ",\"cap1\":true,\"cap2\":false,\"cap3\":false,\"scoregroup1\":true,\"scoregroup2\":false,\"issued\":"
-               + juce::String (nowSeconds()) + ",\"expires\":" + juce::String (expires) + "}";
+               + juce::String (issued.value_or (nowSeconds())) + ",\"expires\":" + juce::String (expires) + "}";
     }
 
     /** A copy of the token whose payload says another level, with the signature left as it was. */
@@ -122,6 +124,10 @@ namespace
             const auto mine = k.token (payloadFor ("anna", 2, inADay()));
             const auto theirs = k.token (payloadFor ("anna", 1, inADay()));
             return mine.upToFirstOccurrenceOf (".", true, false) + theirs.fromFirstOccurrenceOf (".", false, false); } },
+        RejectionCase { "without an issue time", [] (auto& k, auto&) {
+            return k.token (payloadFor ("anna", 2, inADay()).replace ("\"issued\":" + juce::String (nowSeconds()) + ",", "")); } },
+        RejectionCase { "expiring before it was issued", [] (auto& k, auto&) {
+            return k.token (payloadFor ("anna", 2, inADay(), 1, inADay() + 60)); } },
         RejectionCase { "unknown format", [] (auto& k, auto&) { return k.token (payloadFor ("anna", 2, inADay(), 2)); } },
         RejectionCase { "signed text that is not JSON", [] (auto& k, auto&) { return k.token ("anna level 4 for ever"); } },
         RejectionCase { "without a signature", [] (auto& k, auto&) {
@@ -252,6 +258,73 @@ namespace
         EXPECT_EQ (userState().gOfflinePlayLevel, -1);
         EXPECT_FALSE (SongListModel::isSongPlayable (subscriberSong));
         EXPECT_EQ (LoginService::loginStatusText (-2), "Not logged in");
+    }
+
+    // At start-up only a refusal of the password ends the stored login; a service that is busy,
+    // limited or failing, or that does not answer in the login protocol, is as good as out of reach.
+    struct ServiceAnswerCase { const char* what; int status; const char* body; bool logsOut; };
+    void PrintTo (const ServiceAnswerCase& c, std::ostream* os) { *os << c.what; }
+
+    class OfflineGraceServiceAnswers : public OfflineGrace, public ::testing::WithParamInterface<ServiceAnswerCase> {};
+
+    TEST_P (OfflineGraceServiceAnswers, OnlyARefusedPasswordLogsTheStoredUserOut)
+    {
+        const auto& c = GetParam();
+        ASSERT_EQ (startWithStoredUser ("demo-pro", "pro-demo-pw"), 2);
+
+        ScriptedHttpServer server;
+        ASSERT_TRUE (server.isRunning());
+        ScriptedHttpServer::Answer answer;
+        answer.status = c.status;
+        answer.contentType = "application/json";
+        answer.body.append (c.body, strlen (c.body));
+        server.serve ("api/login", answer);
+        userState().gUserLevel = -1;
+        userState().gAuthUrl = server.baseAddress() + "api/login";
+        const int result = login->getUserLevel (false, true);
+
+        EXPECT_EQ (result, c.logsOut ? LoginProtocol::refused : LoginProtocol::serviceBusy);
+        EXPECT_EQ (settings->getValue (LoginService::userNameKey).isEmpty(), c.logsOut);
+        EXPECT_EQ (credentials.lookup ("demo-pro").isEmpty(), c.logsOut);
+        EXPECT_EQ (storedEntitlement().isEmpty(), c.logsOut);
+        EXPECT_EQ (userState().gOfflinePlayLevel, c.logsOut ? -1 : 2);
+        EXPECT_EQ (SongListModel::isSongPlayable (subscriberSong), ! c.logsOut);
+        EXPECT_EQ (prompts.alerts.size(), c.logsOut ? 1u : 0u) << "a start with a busy service asks nothing";
+
+        // The next start with the service back logs the stored user in again.
+        if (! c.logsOut)
+        {
+            userState().gUserLevel = -1;
+            userState().gAuthUrl = service.address() + "api/login";
+            EXPECT_EQ (login->getUserLevel (false, true), 2);
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Answers, OfflineGraceServiceAnswers, ::testing::Values (
+        ServiceAnswerCase { "too many attempts", 200, R"({"status":"error","error":"Too many attempts - please try again later"})", false },
+        ServiceAnswerCase { "limited with 429", 429, R"({"status":"error","error":"slow down"})", false },
+        ServiceAnswerCase { "unavailable 503", 503, R"({"status":"error","error":"Service Unavailable"})", false },
+        ServiceAnswerCase { "internal error 500", 500, "<html>Internal Server Error</html>", false },
+        ServiceAnswerCase { "a proxy's page", 200, "<html>Please sign in to the hotel Wi-Fi</html>", false },
+        ServiceAnswerCase { "JSON of another protocol", 200, R"({"message":"hello"})", false },
+        ServiceAnswerCase { "wrong password", 200, R"({"status":"error","error":"Unknown user name or wrong password"})", true },
+        ServiceAnswerCase { "disabled account", 200, R"({"status":"error","error":"This account is disabled"})", true }));
+
+    TEST_F (OfflineGrace, AClockSetBackDoesNotReviveAnExpiredEntitlement)
+    {
+        ASSERT_EQ (startWithStoredUser ("demo-pro", "pro-demo-pw"), 2);
+        ASSERT_EQ (restartUnreachable(), -3);
+        ASSERT_EQ (userState().gOfflinePlayLevel, 2);
+        EXPECT_GE (settings->getValue (LoginService::latestTimeSeenKey).getLargeIntValue(), juce::Time::currentTimeMillis() - 60000);
+
+        // The player saw a day past the expiry before; the clock now reads earlier.
+        const auto pastExpiry = userState().gOfflineUntil + juce::RelativeTime::days (1);
+        settings->setValue (LoginService::latestTimeSeenKey, juce::String (pastExpiry.toMilliseconds()));
+        restartUnreachable();
+        EXPECT_EQ (userState().gOfflinePlayLevel, -1);
+        EXPECT_FALSE (SongListModel::isSongPlayable (subscriberSong));
+        EXPECT_EQ (settings->getValue (LoginService::latestTimeSeenKey).getLargeIntValue(), pastExpiry.toMilliseconds())
+            << "the latest time seen never goes back";
     }
 
     TEST_F (OfflineGrace, LogoutForgetsTheEntitlement)

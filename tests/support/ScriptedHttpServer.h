@@ -16,6 +16,7 @@ public:
         bool announceLength = true;
         juce::int64 repeatBodyUpTo = 0;   ///< sends the body over and over up to this many bytes (0: once)
         int bytesPerSecond = 0;           ///< 0: as fast as the client takes it
+        int status = 200;                 ///< the HTTP status line's code
     };
 
     ScriptedHttpServer() : juce::Thread ("scripted http server")
@@ -77,7 +78,9 @@ private:
                 return {};
             head.writeByte (c);
         }
-        return head.toString().fromFirstOccurrenceOf ("GET /", false, false).upToFirstOccurrenceOf (" ", false, false);
+        // Scripts name paths without their query.
+        return head.toString().fromFirstOccurrenceOf ("GET /", false, false).upToFirstOccurrenceOf (" ", false, false)
+                   .upToFirstOccurrenceOf ("?", false, false);
     }
 
     bool sendAll (juce::StreamingSocket& client, const void* data, size_t size)
@@ -122,7 +125,8 @@ private:
         }
 
         const auto total = script.repeatBodyUpTo > 0 ? script.repeatBodyUpTo : (juce::int64) script.body.getSize();
-        juce::String head ("HTTP/1.1 200 OK\r\nContent-Type: " + script.contentType + "\r\nConnection: close\r\n");
+        juce::String head ("HTTP/1.1 " + juce::String (script.status) + (script.status == 200 ? " OK" : " Scripted")
+                           + "\r\nContent-Type: " + script.contentType + "\r\nConnection: close\r\n");
         if (script.announceLength)
             head << "Content-Length: " << juce::String (total) << "\r\n";
         head << "\r\n";
