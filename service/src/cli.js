@@ -16,10 +16,11 @@ const { LocalBucket } = require('./bucket');
 const { Service, isLoopback, defaultDownloadLogLimit } = require('./server');
 const { bucketInit } = require('./bucket-init');
 const { deploymentSettings } = require('./deployment');
+const { TrustedProxies } = require('./proxies');
 
 const usage = `usage:
   quorvane-service serve [--data DIR] [--port N] [--listen ADDR] [--demo] [--offline-days N]
-                         [--tls-cert FILE --tls-key FILE] [--behind-proxy] [--serve-bucket]
+                         [--tls-cert FILE --tls-key FILE] [--behind-proxy [--trusted-proxy ADDR[,ADDR...]]] [--serve-bucket]
                          [--public-url URL] [--storage-base URL] [--name TEXT] [--login-url URL]
                          [--subscribe-url URL] [--account-url URL] [--download-log-limit N]
   quorvane-service users add NAME --level L [--caps 1,2,3] [--score-groups 1,2] [--display-name TEXT] [--email ADDR]
@@ -55,12 +56,16 @@ function serveSettings(options, env = process.env) {
   const serveBucket = Boolean(options['serve-bucket'] || /^(1|true|yes)$/i.test(env.QV_SERVICE_SERVE_BUCKET || ''));
   if (!serveBucket && (options.throttle !== undefined || options.faults !== undefined))
     throw new UsageError('--throttle and --faults are for the bucket served with --serve-bucket');
+  const trustedProxies = new TrustedProxies(options['trusted-proxy'] ?? env.QV_SERVICE_TRUSTED_PROXY ?? '');
   if (Boolean(tlsCert) !== Boolean(tlsKey)) throw new UsageError('--tls-cert and --tls-key go together');
+  if (behindProxy && !isLoopback(listen) && !trustedProxies.named)
+    throw new UsageError(`listening on ${listen} behind a proxy: name the proxies whose X-Forwarded-For is believed with ` +
+                         '--trusted-proxy ADDR[,ADDR...] (QV_SERVICE_TRUSTED_PROXY)');
   if (!isLoopback(listen) && !tlsCert && !behindProxy)
     throw new UsageError(`plain HTTP is served on loopback only: give --tls-cert and --tls-key to listen on ${listen}, ` +
                          'or --behind-proxy when a TLS proxy is in front');
   return {
-    listen, behindProxy, serveBucket,
+    listen, behindProxy, serveBucket, trustedProxies,
     port: integerOption(options.port ?? env.QV_SERVICE_PORT ?? defaultPort, 'port', { max: 65535 }),
     offlineDays: integerOption(options['offline-days'] ?? env.QV_SERVICE_OFFLINE_DAYS ?? defaultOfflineDays, 'offline-days', { max: 3650 }),
     tls: tlsCert ? { cert: fs.readFileSync(tlsCert), key: fs.readFileSync(tlsKey) } : null,
@@ -74,7 +79,8 @@ function serveSettings(options, env = process.env) {
 async function serve(argv) {
   const { options } = parseOptions(argv, {
     values: ['data', 'port', 'listen', 'offline-days', 'tls-cert', 'tls-key', 'port-file', 'throttle', 'faults', 'download-log-file',
-             'public-url', 'storage-base', 'name', 'login-url', 'subscribe-url', 'account-url', 'download-log-limit'],
+             'public-url', 'storage-base', 'name', 'login-url', 'subscribe-url', 'account-url', 'download-log-limit',
+             'trusted-proxy'],
     flags: ['demo', 'behind-proxy', 'serve-bucket'],
   });
   const config = serveSettings(options);
@@ -89,7 +95,8 @@ async function serve(argv) {
     bucket: config.serveBucket
       ? new LocalBucket({ dir: path.join(dbSettings.dataDir, 'bucket'), faultsFile: options.faults, throttleKB: config.throttleKB })
       : null,
-    downloadLogFile: options['download-log-file'], behindProxy: config.behindProxy, tls: config.tls,
+    downloadLogFile: options['download-log-file'], behindProxy: config.behindProxy, trustedProxies: config.trustedProxies,
+    tls: config.tls,
     deployment: config.deployment, publicKey, downloadLogLimit: config.downloadLogLimit,
   });
   const port = await service.listen(config.port, config.listen);

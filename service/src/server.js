@@ -10,6 +10,7 @@ const { webPage } = require('./pages');
 const { decode64 } = require('./login');
 const { describeDeployment, ownAddress } = require('./deployment');
 const { RateLimit } = require('./rate');
+const { TrustedProxies, clientAddress } = require('./proxies');
 
 const defaultDownloadLogLimit = 120;
 
@@ -20,20 +21,15 @@ function isLoopback(address) {
   return address === 'localhost' || address === '::1' || /^127\./.test(address);
 }
 
-// Behind a proxy the peer is the proxy: the client is the last address it added.
-function clientAddress(req, behindProxy) {
-  const forwarded = behindProxy ? String(req.headers['x-forwarded-for'] || '').split(',').map((s) => s.trim()).filter(Boolean) : [];
-  const address = forwarded.length ? forwarded[forwarded.length - 1] : req.socket.remoteAddress || '';
-  return address.replace(/^::ffff:(\d+\.\d+\.\d+\.\d+)$/, '$1');
-}
-
 function field(text, limit) {
   return String(text || '').trim().slice(0, limit);
 }
 
 class Service {
-  constructor({ store, login, bucket, downloadLogFile, behindProxy, tls, log, deployment = {}, publicKey = '', downloadLogLimit }) {
+  constructor({ store, login, bucket, downloadLogFile, behindProxy, trustedProxies, tls, log, deployment = {}, publicKey = '',
+                downloadLogLimit }) {
     Object.assign(this, { store, login, bucket, downloadLogFile, behindProxy, tls, deployment, publicKey });
+    this.trustedProxies = trustedProxies || new TrustedProxies();
     this.downloadLogRate = new RateLimit({ perMinute: downloadLogLimit ?? defaultDownloadLogLimit });
     this.log = log || ((line) => console.log(line));
     const handler = (req, res) => this.handle(req, res);
@@ -42,7 +38,7 @@ class Service {
 
   handle(req, res) {
     const started = process.hrtime.bigint();
-    const client = clientAddress(req, this.behindProxy);
+    const client = clientAddress(req, this.behindProxy, this.trustedProxies);
     res.on('close', () => this.log(accessLine({ method: req.method, url: req.url, status: res.headersSent ? res.statusCode : 0,
                                                 ms: Number((process.hrtime.bigint() - started) / 1000000n), client })));
     this.route(req, res, client).catch((error) => {
@@ -119,4 +115,4 @@ class Service {
   }
 }
 
-module.exports = { Service, isLoopback, clientAddress, downloadFields, defaultDownloadLogLimit };
+module.exports = { Service, isLoopback, downloadFields, defaultDownloadLogLimit };

@@ -5,7 +5,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const https = require('node:https');
 const { execFileSync } = require('node:child_process');
-const { backends, freshSite, tempDir, startService } = require('./lib/service');
+const { backends, freshSite, tempDir, startService, waitFor } = require('./lib/service');
 
 function selfSignedCertificate() {
   const dir = tempDir('qv-tls-');
@@ -43,11 +43,16 @@ for (const backend of backends) {
       assert.match(half.stderr, /--tls-cert and --tls-key go together/);
     });
 
-    test('behind a proxy it listens on every address', async () => {
+    test('behind a proxy it listens on every address once the proxies are named, and believes only them', async () => {
       const site = await freshSite(backend);
-      const service = await site.serve(['--listen', '0.0.0.0', '--behind-proxy']);
+      const unnamed = await site.cli(['serve', '--listen', '0.0.0.0', '--behind-proxy', '--port', '0'], { timeoutMs: 15000 });
+      assert.equal(unnamed.code, 2);
+      assert.match(unnamed.stderr, /name the proxies whose X-Forwarded-For is believed with --trusted-proxy/);
+      const service = await site.serve(['--listen', '0.0.0.0', '--behind-proxy', '--trusted-proxy', '192.0.2.10']);
       services.push(service);
-      assert.deepEqual(await service.get('/health'), { status: 200, body: 'ok' });
+      assert.deepEqual(await service.get('/health', { 'X-Forwarded-For': '198.51.100.77' }), { status: 200, body: 'ok' });
+      await waitFor(() => / 127\.0\.0\.1 GET \/health 200/.test(service.output()), 5000, 'the access line of the peer, not the header');
+      assert.doesNotMatch(service.output(), /198\.51\.100\.77/);
     });
 
     test('with a certificate it speaks TLS on every address', async () => {

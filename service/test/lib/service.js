@@ -42,14 +42,17 @@ async function freshSite(backend) {
   };
 }
 
-function runCli(args, { input = '', env = {} } = {}) {
+// A command that should have ended but runs on (a service that started where it should have been
+// refused) is stopped after `timeoutMs`, and its code is null.
+function runCli(args, { input = '', env = {}, timeoutMs = 60000 } = {}) {
   return new Promise((resolve) => {
     const child = spawn(process.execPath, [command, ...args], { env: cleanEnv(env) });
     let stdout = '';
     let stderr = '';
+    const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
     child.stdout.on('data', (d) => { stdout += d; });
     child.stderr.on('data', (d) => { stderr += d; });
-    child.on('close', (code) => resolve({ code, stdout, stderr }));
+    child.on('close', (code) => { clearTimeout(timer); resolve({ code, stdout, stderr }); });
     child.stdin.end(input);
   });
 }
