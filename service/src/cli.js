@@ -177,9 +177,18 @@ async function setDisabled(store, name, disabled) {
   console.log(`${disabled ? 'disabled' : 'enabled'} ${name}`);
 }
 
+// Control characters in what clients or operators wrote (an escape sequence, a bell, a line break)
+// are printed as visible escapes, so that a table on a terminal shows what is there and nothing more.
+const escapes = { '\n': '\\n', '\r': '\\r', '\t': '\\t', '\\': '\\\\' };
+function visible(text) {
+  return String(text).replace(/[\u0000-\u001f\u007f-\u009f\\]/g,
+                              (c) => escapes[c] || `\\x${c.charCodeAt(0).toString(16).padStart(2, '0')}`);
+}
+
 function table(header, rows) {
-  const widths = header.map((title, i) => Math.max(title.length, ...rows.map((row) => String(row[i]).length)));
-  return [header, ...rows].map((row) => row.map((cell, i) => String(cell).padEnd(widths[i])).join('  ').trimEnd()).join('\n');
+  const cells = rows.map((row) => row.map(visible));
+  const widths = header.map((title, i) => Math.max(title.length, ...cells.map((row) => row[i].length)));
+  return [header, ...cells].map((row) => row.map((cell, i) => cell.padEnd(widths[i])).join('  ').trimEnd()).join('\n');
 }
 
 function userTable(users) {
@@ -218,7 +227,7 @@ function downloadEntry(row) {
 }
 
 function downloadLine(cells) {
-  return cells.map((cell, i) => String(cell).padEnd(downloadColumns[i][1])).join('  ').trimEnd();
+  return cells.map((cell, i) => visible(cell).padEnd(downloadColumns[i][1])).join('  ').trimEnd();
 }
 
 async function downloads(argv) {

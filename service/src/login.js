@@ -8,6 +8,7 @@ const errors = {
   wrong: 'Unknown user name or wrong password',
   disabled: 'This account is disabled',
   tooMany: 'Too many attempts - please try again later',
+  nul: 'A user name or password cannot hold a NUL character',
 };
 
 function decode64(text) {
@@ -28,6 +29,8 @@ class LoginService {
   async answer(query, address, signal) {
     const name = decode64(query.get('username64'));
     const password = decode64(query.get('password64'));
+    // No account has one, and PostgreSQL cannot store the name for the limits: the request is wrong.
+    if (name.includes('\0') || password.includes('\0')) return { badRequest: true, ...accounts.failureAnswer(errors.nul) };
     if (!this.limits.enter(address)) return accounts.failureAnswer(errors.tooMany);
     let release;
     try {

@@ -70,7 +70,9 @@ class Service {
     req.socket.once('end', hungUp);
     res.once('close', () => { req.socket.off('end', hungUp); hungUp(); });
     const answer = await this.login.answer(query, client, gone.signal);
-    if (answer) send(res, 200, 'application/json', JSON.stringify(answer));
+    if (!answer) return;
+    const { badRequest, ...body } = answer;
+    send(res, badRequest ? 400 : 200, 'application/json', JSON.stringify(body));
   }
 
   serveDeployment(res) {
@@ -86,6 +88,8 @@ class Service {
     const entry = { userName: field(decode64(query.get('username64')), downloadFields.userName),
                     songId: field(query.get('songid'), downloadFields.songId),
                     playerType: field(query.get('playertype'), downloadFields.playerType) };
+    if (Object.values(entry).some((value) => value.includes('\0')))
+      return send(res, 400, 'text/plain', 'a user name, song ID or player type cannot hold a NUL character');
     await this.store.addDownload({ at, ...entry, client });
     if (this.downloadLogFile) {
       const line = { time: new Date(at).toISOString() };

@@ -107,6 +107,33 @@ for (const backend of backends) {
       assert.equal(text.stdout.trim().split('\n').length, 1 + 2001);
     });
 
+    // [what is sent as the song ID, how `downloads` prints it]
+    const controls = [
+      ['esc\u001b[31mred', 'esc\\x1b[31mred'],
+      ['bell\u0007ring', 'bell\\x07ring'],
+      ['two\r\nlines', 'two\\r\\nlines'],
+      ['tab\tbed', 'tab\\tbed'],
+      ['back\\slash', 'back\\\\slash'],
+      ['del\u007fete', 'del\\x7fete'],
+      ['csi\u009b2J', 'csi\\x9b2J'],
+    ];
+    test('control characters in a field print as visible escapes; --json keeps them exact', async () => {
+      const site = await freshSite(backend);
+      const own = await serve(site);
+      for (const [songId] of controls)
+        assert.equal((await own.get(`/api/downloadlog?username64=${encodeURIComponent(base64('us\u001b]0;x\u0007er'))}` +
+                                    `&songid=${encodeURIComponent(songId)}&playertype=zorl`)).status, 200, JSON.stringify(songId));
+      const text = (await site.cli(['downloads'])).stdout;
+      assert.doesNotMatch(text, /[\u0000-\u0009\u000b-\u001f\u007f-\u009f]/, 'only the line ends are control characters');
+      const lines = text.trim().split('\n').slice(1);
+      for (const [i, [songId, shown]] of controls.entries()) {
+        assert.ok(lines[i].includes(`  ${shown}  `), `${JSON.stringify(songId)} shows as ${shown} in: ${lines[i]}`);
+        assert.ok(lines[i].includes('us\\x1b]0;x\\x07er'), lines[i]);
+      }
+      const json = JSON.parse((await site.cli(['downloads', '--json'])).stdout);
+      assert.deepEqual(json.map((e) => [e.user, e.songId]), controls.map(([songId]) => ['us\u001b]0;x\u0007er', songId]));
+    });
+
     test('a date that does not parse is refused', async () => {
       const site = await freshSite(backend);
       const result = await site.cli(['downloads', '--since', 'last tuesday-ish']);
