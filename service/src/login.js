@@ -9,6 +9,7 @@ const errors = {
   disabled: 'This account is disabled',
   tooMany: 'Too many attempts - please try again later',
   nul: 'A user name or password cannot hold a NUL character',
+  unavailable: 'The service is busy - please try again later',
 };
 
 function decode64(text) {

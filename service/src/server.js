@@ -7,7 +7,8 @@ const https = require('https');
 const { accessLine } = require('./access-log');
 const { send } = require('./bucket');
 const { webPage } = require('./pages');
-const { decode64 } = require('./login');
+const { decode64, errors } = require('./login');
+const { failureAnswer } = require('./accounts');
 const { describeDeployment, ownAddress } = require('./deployment');
 const { RateLimit } = require('./rate');
 const { TrustedProxies, clientAddress } = require('./proxies');
@@ -69,7 +70,14 @@ class Service {
     const hungUp = () => gone.abort();
     req.socket.once('end', hungUp);
     res.once('close', () => { req.socket.off('end', hungUp); hungUp(); });
-    const answer = await this.login.answer(query, client, gone.signal);
+    let answer;
+    try {
+      answer = await this.login.answer(query, client, gone.signal);
+    } catch (error) {
+      // The database is locked or gone: the player is told so in the form it reads.
+      console.error(`login failed: ${error.message}`);
+      return send(res, 503, 'application/json', JSON.stringify(failureAnswer(errors.unavailable)));
+    }
     if (!answer) return;
     const { badRequest, ...body } = answer;
     send(res, badRequest ? 400 : 200, 'application/json', JSON.stringify(body));
