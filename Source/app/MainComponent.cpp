@@ -92,10 +92,10 @@ MainComponent::MainComponent()
     songDownloads = std::make_unique<SongDownloadService> (*library, DesktopPrompts::instance(), props);
     library->useOnlineDownloads (*songDownloads);
     openLogin();
-    const StageActions::Handlers stageActions {
-        [this] (const juce::KeyPress& key) { return keyPressed (key, this); },   // a pedal or a remote button is its key
-        [this] (int direction) { (direction < 0 ? rateDownButton : rateUpButton)->triggerClick(); },
-        [this] (int direction) { (direction < 0 ? pitchDownButton : pitchUpButton)->triggerClick(); } };
+    StageActions::Handlers stageActions;
+    stageActions.keyPressed = [this] (const juce::KeyPress& key) { return keyPressed (key, this); };   // a pedal or a remote button is its key
+    stageActions.stepTempo = [this] (int direction) { (direction < 0 ? rateDownButton : rateUpButton)->triggerClick(); };
+    stageActions.stepPitch = [this] (int direction) { (direction < 0 ? pitchDownButton : pitchUpButton)->triggerClick(); };
     stageStateSource = std::make_unique<StageStateSource> (StageStateSource::Controls {
         timeBarLook, library->getSetList(), *qtComponent1, *songTitleLabel, *rateDisplay, *pitchDisplay, masterMix->volumeSlider });
     stageTools = std::make_unique<StageTools> (audioOutput, props, stageActions, StageRemote::Player {
@@ -230,14 +230,16 @@ void MainComponent::buildPlayer()
     qtComponent1 = &movieWindow->getMovieComponent();
     addChildComponent (*movieWindow);
 
-    playerHost = std::make_unique<PlayerHost> (*qtComponent1, PlayerHost::Controls {
-        timeBar, timeBarLook, *positionLabel, *remainingLabel, *playButton, *repeatButton,
-        [this] { return songListEditor->songDataFields(); },
-        [this] { repaint(); },
-        [this] { return playerView->getCountInOffset(); },
-        [this] { return mayPlayCurrentSong(); },
-        [this] (const juce::File& movie) { movieWindow->getFileField().setCurrentFile (movie, false, juce::dontSendNotification); },
-        [this] (int section) { scoreView->getScoreView().timeBarMovedTo (section); } });
+    PlayerHost::Calls calls;
+    calls.songDataFields = [this] { return songListEditor->songDataFields(); };
+    calls.repaintPlayerArea = [this] { repaint(); };
+    calls.countInOffset = [this] { return playerView->getCountInOffset(); };
+    calls.mayPlayCurrentSong = [this] { return mayPlayCurrentSong(); };
+    calls.showMovieFile = [this] (const juce::File& movie) { movieWindow->getFileField().setCurrentFile (movie, false, juce::dontSendNotification); };
+    calls.scoreFollowTimeBar = [this] (int section) { scoreView->getScoreView().timeBarMovedTo (section); };
+    playerHost = std::make_unique<PlayerHost> (*qtComponent1,
+        PlayerHost::Controls { timeBar, timeBarLook, *positionLabel, *remainingLabel, *playButton, *repeatButton },
+        std::move (calls));
 
     sectionGrid = std::make_unique<SectionGridComponent> (*playerHost, qtComponent1);
     addChildComponent (*sectionGrid);
@@ -273,13 +275,14 @@ void MainComponent::buildPlayer()
     playerView->buildCountIn();
     canvas.addLabel ("version label", "v4.0.0");
 
-    scoreView = std::make_unique<ScoreViewControls> (canvas, ScoreViewControls::Song {
-        [this] () -> SectionModelData& { return sectionGrid->getModel(); },
-        [this] { return library->getCurrentSong().getId(); },
-        [this] { return library->getSelectedLibrarySongId(); },
-        [this] { return props; },
-        [this] { sectionGrid->refreshSectionGrid(); },
-        [this] { sectionGrid->saveToFileClicked(); } });
+    ScoreViewControls::Song song;
+    song.sections = [this] () -> SectionModelData& { return sectionGrid->getModel(); };
+    song.setListSongId = [this] { return library->getCurrentSong().getId(); };
+    song.librarySongId = [this] { return library->getSelectedLibrarySongId(); };
+    song.settings = [this] { return props; };
+    song.sectionsChanged = [this] { sectionGrid->refreshSectionGrid(); };
+    song.saveSectionsToFile = [this] { sectionGrid->saveToFileClicked(); };
+    scoreView = std::make_unique<ScoreViewControls> (canvas, std::move (song));
     songListEditor = std::make_unique<SongListEditor> (canvas);
 }
 
@@ -313,16 +316,16 @@ void MainComponent::buildMixer()
 
 void MainComponent::buildLibrary()
 {
-    libraryWiring = std::make_unique<LibraryWiring> (*playerController, *playerHost, *sectionGrid, *songMixStore,
-        LibraryWiring::Window {
-            [this] (const juce::File& f) { return loadSong (f, false); },   // the set list reports failures
-            [this] (const juce::String& title) { songTitleLabel->setText (title, juce::dontSendNotification); },
-            [this] (const SongRecord& song) { songListEditor->showSongData (song); },
-            [this] { playButton->triggerClick(); },
-            [this] { playerButton->triggerClick(); },
-            [this] { showUserLevel (userState().gUserLevel); },
-            [this] (int listType, int row) { operatorTools->deleteSongFiles (listType, row); },
-            [this] (int row) { operatorTools->convertFromRowMenu (row); } });
+    LibraryWiring::Window window;
+    window.loadSong = [this] (const juce::File& f) { return loadSong (f, false); };   // the set list reports failures
+    window.setSongTitle = [this] (const juce::String& title) { songTitleLabel->setText (title, juce::dontSendNotification); };
+    window.showSongData = [this] (const SongRecord& song) { songListEditor->showSongData (song); };
+    window.pressPlayButton = [this] { playButton->triggerClick(); };
+    window.pressPlayerButton = [this] { playerButton->triggerClick(); };
+    window.showLoggedIn = [this] { showUserLevel (userState().gUserLevel); };
+    window.deleteSongFiles = [this] (int listType, int row) { operatorTools->deleteSongFiles (listType, row); };
+    window.convertSongToWav = [this] (int row) { operatorTools->convertFromRowMenu (row); };
+    libraryWiring = std::make_unique<LibraryWiring> (*playerController, *playerHost, *sectionGrid, *songMixStore, std::move (window));
 
     library = std::make_unique<SongLibrary> (*libraryWiring, *libraryWiring);
     playerHost->connectSetList (library->getSetList());
@@ -337,20 +340,22 @@ void MainComponent::buildLibrary()
                                                              &library->getSearchField(), &library->getSearchIconButton() })
         addChildComponent (*c);
     segues = std::make_unique<SegueWiring> (SegueWiring::Parts {
-        *qtComponent1, &audioOutput, *playerHost, *playerController, sectionGrid->getModel(), library->getSetList(),
-        openSongMedia, [this] { return props; },
-        [this]
-        {
-            updateRateAndPitchDisplays();
-            scoreView->getScoreView().songLoaded();
-            if (stageTools != nullptr)
-                stageTools->applyPairLevels();
-        } });
+        *qtComponent1, &audioOutput, *playerHost, *playerController, sectionGrid->getModel(), library->getSetList() },
+        openSongMedia);
+    segues->settings = [this] { return props; };
+    segues->songShown = [this]
+    {
+        updateRateAndPitchDisplays();
+        scoreView->getScoreView().songLoaded();
+        if (stageTools != nullptr)
+            stageTools->applyPairLevels();
+    };
     libraryView = std::make_unique<LibraryViewControls> (canvas, *library);
-    operatorTools = std::make_unique<OperatorTools> (*library, *libraryWiring, OperatorTools::LoadedSong {
-        [this] { return songListEditor->songDataFields(); },
-        [this] () -> const SectionModelData& { return sectionGrid->getModel(); },
-        [this] { return stemMixer->getSongStemNames(); } });
+    OperatorTools::LoadedSong loadedSong;
+    loadedSong.fields = [this] { return songListEditor->songDataFields(); };
+    loadedSong.sections = [this] () -> const SectionModelData& { return sectionGrid->getModel(); };
+    loadedSong.stemNames = [this] { return stemMixer->getSongStemNames(); };
+    operatorTools = std::make_unique<OperatorTools> (*library, *libraryWiring, std::move (loadedSong));
 }
 
 void MainComponent::openLogin()

@@ -10,8 +10,8 @@
 #include "player/QuickTimeMovieComponent.h"
 #include "player/SectionGridComponent.h"
 
-PlayerHost::PlayerHost (QuickTimeMovieComponent& p, Controls c)
-    : player (p), controls (std::move (c))
+PlayerHost::PlayerHost (QuickTimeMovieComponent& p, Controls c, Calls k)
+    : player (p), controls (std::move (c)), calls (std::move (k))
 {
 }
 
@@ -39,7 +39,7 @@ void PlayerHost::timeBarMoved()
     const auto& sections = grid->getModel();
     const int section = SectionNavigator::sectionAt (sections, controls.timeBar.getValue());
     playerState().gJumpToSectionIndex = juce::jmax (0, section);
-    controls.scoreFollowTimeBar (playerState().gJumpToSectionIndex);
+    calls.scoreFollowTimeBar (playerState().gJumpToSectionIndex);
     controller->getNavigator().jumpToSelectedSectionNow();
 }
 
@@ -105,25 +105,25 @@ int PlayerHost::getUserLevel()
 
 double PlayerHost::getCountInOffset()
 {
-    return controls.countInOffset ? controls.countInOffset() : 0.0;
+    return calls.countInOffset ? calls.countInOffset() : 0.0;
 }
 
 bool PlayerHost::mayPlayCurrentSong()
 {
-    return ! controls.mayPlayCurrentSong || controls.mayPlayCurrentSong();
+    return ! calls.mayPlayCurrentSong || calls.mayPlayCurrentSong();
 }
 
 void PlayerHost::showMoviePath (const juce::String& path)
 {
     plog ("*** movie = " + path);
-    if (controls.showMovieFile)
-        controls.showMovieFile (juce::File (path));
+    if (calls.showMovieFile)
+        calls.showMovieFile (juce::File (path));
 }
 
 void PlayerHost::repaintPlayer()
 {
-    if (controls.repaintPlayerArea)
-        controls.repaintPlayerArea();
+    if (calls.repaintPlayerArea)
+        calls.repaintPlayerArea();
 }
 
 void PlayerHost::reselectSetListRow()
@@ -226,7 +226,7 @@ bool PlayerHost::checkSongLoaded()
 
 SongDataFields PlayerHost::getSongDataFields()
 {
-    return controls.songDataFields ? controls.songDataFields() : SongDataFields {};
+    return calls.songDataFields ? calls.songDataFields() : SongDataFields {};
 }
 
 void PlayerHost::setLoopSection (int row)

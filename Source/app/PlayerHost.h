@@ -33,15 +33,20 @@ public:
         juce::Label& remainingLabel;
         juce::Button& playButton;
         juce::Button& repeatButton;
+    };
+
+    /** What the player asks of the rest of the window; each is assigned by name where it is wired. */
+    struct Calls
+    {
         std::function<SongDataFields()> songDataFields;
         std::function<void()> repaintPlayerArea;
-        std::function<double()> countInOffset;         ///< the "countin offset" field
-        std::function<bool()> mayPlayCurrentSong;      ///< the user's right to the loaded song
+        std::function<double()> countInOffset;                   ///< the "countin offset" field
+        std::function<bool()> mayPlayCurrentSong;                ///< the user's right to the loaded song
         std::function<void (const juce::File&)> showMovieFile;   ///< the movie container's file field
         std::function<void (int)> scoreFollowTimeBar;            ///< the score moves to the section the time bar chose
     };
 
-    PlayerHost (QuickTimeMovieComponent& player, Controls controls);
+    PlayerHost (QuickTimeMovieComponent& player, Controls controls, Calls calls);
 
     /** Called once the controller and the grid exist. */
     void connect (PlayerController& controller, SectionGridComponent& grid);
@@ -112,6 +117,7 @@ public:
 private:
     QuickTimeMovieComponent& player;
     Controls controls;
+    Calls calls;
     PlayerController* controller = nullptr;
     SectionGridComponent* grid = nullptr;
     std::optional<Mixer> mix;

@@ -10,8 +10,8 @@
 #include "song/SongLoader.h"
 #include "song/SongMetadataReader.h"
 
-SegueWiring::SegueWiring (Parts p)
-    : parts (std::move (p)), controller (parts.player, parts.output, parts.sections, parts.opener, *this)
+SegueWiring::SegueWiring (Parts p, SongPreload::Opener opener)
+    : parts (std::move (p)), controller (parts.player, parts.output, parts.sections, std::move (opener), *this)
 {
     parts.controller.getTransport().holdsEndOfSong = [this] { return controller.holdsEndOfSong(); };
 }
@@ -59,9 +59,9 @@ std::optional<SegueController::NextSong> SegueWiring::nextSongOfSegue()
         return std::pair<double, double> (sections.startTime[0], sections.stopTime[0]);
     };
 
-    if (auto* settings = parts.settings())
+    if (auto* stored = settings != nullptr ? settings() : nullptr)
     {
-        const auto mix = StoredSongMix::read (*settings, song.songId, song.stemNames.size());
+        const auto mix = StoredSongMix::read (*stored, song.songId, song.stemNames.size());
         const auto pairLevels = currentPairLevels();
         next.plan.applyMix = [mix, pairLevels] (EngineMovie& movie)
         {
@@ -115,6 +115,6 @@ void SegueWiring::takeOverSegue (SongPreload::Movies movies, const SegueControll
     parts.controller.getTransport().continueWithAdoptedSong();
     // Current from here on, as a selection makes it: Save Mix, play rights and the score name it.
     parts.setList.takeOverRow (song.row);
-    if (parts.songShown != nullptr)
-        parts.songShown();
+    if (songShown != nullptr)
+        songShown();
 }

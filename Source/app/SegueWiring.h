@@ -23,15 +23,17 @@ public:
         PlayerController& controller;
         SectionModelData& sections;
         SetList& setList;
-        SongPreload::Opener opener;
-        std::function<juce::PropertiesFile*()> settings;
-        std::function<void()> songShown;   ///< the window's own refresh after a song came in (displays, score)
     };
 
-    explicit SegueWiring (Parts parts);
+    SegueWiring (Parts parts, SongPreload::Opener opener);
     ~SegueWiring() override;
 
     SegueController& getController() { return controller; }
+
+    /** The settings, where the next song's stored mix is read. */
+    std::function<juce::PropertiesFile*()> settings;
+    /** The window's own refresh after a song came in (displays, score). */
+    std::function<void()> songShown;
 
     std::optional<SegueController::NextSong> nextSongOfSegue() override;
     void takeOverSegue (SongPreload::Movies movies, const SegueController::NextSong& song) override;

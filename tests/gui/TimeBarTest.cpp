@@ -201,10 +201,12 @@ namespace
         {
             movieEngine().reset();
             playerState().reset();
-            host = std::make_unique<PlayerHost> (qt, PlayerHost::Controls { timeBar, look, position, remaining, play, repeat, {}, {}, {},
-                                                                            [this] { return mayPlay; },
-                                                                            [this] (const juce::File& f) { shownMovie = f; },
-                                                                            [this] (int section) { scoreFollowed.push_back (section); } });
+            PlayerHost::Calls calls;
+            calls.mayPlayCurrentSong = [this] { return mayPlay; };
+            calls.showMovieFile = [this] (const juce::File& f) { shownMovie = f; };
+            calls.scoreFollowTimeBar = [this] (int section) { scoreFollowed.push_back (section); };
+            host = std::make_unique<PlayerHost> (qt, PlayerHost::Controls { timeBar, look, position, remaining, play, repeat },
+                                                 std::move (calls));
             grid = std::make_unique<SectionGridComponent> (noFields, &qt);
             controller = std::make_unique<PlayerController> (qt, grid->getModel(), *host);
             host->connect (*controller, *grid);
