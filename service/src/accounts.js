@@ -11,7 +11,7 @@ function hasBit(mask, n) { return (Number(mask) & bit(n)) !== 0; }
 
 function maskFromList(text, highest, what) {
   const mask = String(text).split(',').map((s) => s.trim()).filter(Boolean).reduce((acc, item) => {
-    const n = Number(item);
+    const n = /^\d{1,3}$/.test(item) ? Number(item) : NaN;
     if (!Number.isInteger(n) || n < 1 || n > highest) throw new Error(`${what} are numbers from 1 to ${highest}: "${text}"`);
     return acc | bit(n);
   }, 0);
@@ -24,8 +24,9 @@ function listFromMask(mask, highest) {
   return list;
 }
 
+// Whole decimal numbers only: Number() would read " " as 0, the free level, and "0x3" as 3.
 function levelColumns(level) {
-  const n = Number(level);
+  const n = /^\d{1,3}$/.test(String(level)) ? Number(level) : NaN;
   if (!levels.includes(n)) throw new Error(`a level is one of ${levels.join(', ')}: "${level}"`);
   return n === adminLevel ? { levelFlags: 0, admin: 1 } : { levelFlags: n === 0 ? 0 : bit(n), admin: 0 };
 }

@@ -2,7 +2,7 @@
 // quorvane-service: serve, and the operator's commands around it.
 const fs = require('fs');
 const path = require('path');
-const { parseOptions, integerOption, UsageError } = require('./options');
+const { parseOptions, integerSetting, UsageError } = require('./options');
 const settings = require('./settings');
 const { openDatabase } = require('./db');
 const { Store } = require('./store');
@@ -13,10 +13,10 @@ const { readNewPassword } = require('./prompt');
 const { LoginLimits } = require('./limits');
 const { LoginService } = require('./login');
 const { LocalBucket } = require('./bucket');
-const { Service, isLoopback, defaultDownloadLogLimit } = require('./server');
+const { Service, defaultDownloadLogLimit } = require('./server');
 const { bucketInit } = require('./bucket-init');
 const { deploymentSettings } = require('./deployment');
-const { TrustedProxies } = require('./proxies');
+const { TrustedProxies, isLoopback } = require('./proxies');
 
 const usage = `usage:
   quorvane-service serve [--data DIR] [--port N] [--listen ADDR] [--demo] [--offline-days N]
@@ -66,12 +66,12 @@ function serveSettings(options, env = process.env) {
                          'or --behind-proxy when a TLS proxy is in front');
   return {
     listen, behindProxy, serveBucket, trustedProxies,
-    port: integerOption(options.port ?? env.QV_SERVICE_PORT ?? defaultPort, 'port', { max: 65535 }),
-    offlineDays: integerOption(options['offline-days'] ?? env.QV_SERVICE_OFFLINE_DAYS ?? defaultOfflineDays, 'offline-days', { max: 3650 }),
+    port: integerSetting(options, 'port', env, 'QV_SERVICE_PORT', defaultPort, { max: 65535 }),
+    offlineDays: integerSetting(options, 'offline-days', env, 'QV_SERVICE_OFFLINE_DAYS', defaultOfflineDays, { max: 3650 }),
     tls: tlsCert ? { cert: fs.readFileSync(tlsCert), key: fs.readFileSync(tlsKey) } : null,
-    throttleKB: options.throttle ? integerOption(options.throttle, 'throttle') : 0,
-    downloadLogLimit: integerOption(options['download-log-limit'] ?? env.QV_SERVICE_DOWNLOAD_LOG_LIMIT ?? defaultDownloadLogLimit,
-                                    'download-log-limit', { max: 1000000 }),
+    throttleKB: integerSetting(options, 'throttle', env, null, 0),
+    downloadLogLimit: integerSetting(options, 'download-log-limit', env, 'QV_SERVICE_DOWNLOAD_LOG_LIMIT', defaultDownloadLogLimit,
+                                     { max: 1000000 }),
     deployment: deploymentSettings(options, env),
   };
 }

@@ -18,10 +18,20 @@ function parseOptions(argv, { values = [], flags = [] } = {}) {
   return { options, positional };
 }
 
-function integerOption(text, name, { min = 0, max = Number.MAX_SAFE_INTEGER } = {}) {
-  const n = Number(text);
-  if (!Number.isInteger(n) || n < min || n > max) throw new UsageError(`--${name} takes a whole number from ${min} to ${max}`);
+// Whole decimal numbers only: Number() would take " " as 0 and "0x3" as 3. `label` names where the
+// value came from: "--port" or "QV_SERVICE_PORT".
+function integerOption(text, label, { min = 0, max = Number.MAX_SAFE_INTEGER } = {}) {
+  const n = /^\d{1,16}$/.test(String(text)) ? Number(text) : NaN;
+  if (!Number.isSafeInteger(n) || n < min || n > max)
+    throw new UsageError(`${label} takes a whole number from ${min} to ${max}: "${text}"`);
   return n;
 }
 
-module.exports = { parseOptions, integerOption, UsageError };
+// An option, else its variable (an empty one counts as not set), else the default.
+function integerSetting(options, option, env, variable, fallback, range) {
+  if (options[option] !== undefined) return integerOption(options[option], `--${option}`, range);
+  if (variable && env[variable]) return integerOption(env[variable], variable, range);
+  return fallback;
+}
+
+module.exports = { parseOptions, integerOption, integerSetting, UsageError };

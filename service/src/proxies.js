@@ -13,14 +13,26 @@ function ipType(address) {
   return ({ 4: 'ipv4', 6: 'ipv6' })[net.isIP(address)];
 }
 
+const loopback = new net.BlockList();
+loopback.addSubnet('127.0.0.0', 8, 'ipv4');
+loopback.addAddress('::1', 'ipv6');
+
+// Judged on what the address is, never on how a name reads: "localhost" and IP literals only, so
+// that "127.attacker.example" is a name like any other.
+function isLoopback(address) {
+  const plain = plainAddress(address);
+  if (plain === 'localhost') return true;
+  const type = ipType(plain);
+  return Boolean(type) && loopback.check(plain, type);
+}
+
 class TrustedProxies {
   // `list`: "ADDR[,ADDR/BITS...]"; empty for loopback.
   constructor(list = '') {
     this.named = Boolean(String(list).trim());
     this.blocks = new net.BlockList();
     if (!this.named) {
-      this.blocks.addSubnet('127.0.0.0', 8, 'ipv4');
-      this.blocks.addAddress('::1', 'ipv6');
+      this.blocks = loopback;
       return;
     }
     for (const item of String(list).split(',').map((s) => s.trim()).filter(Boolean)) {
@@ -57,4 +69,4 @@ function clientAddress(req, behindProxy, trusted) {
   return client;
 }
 
-module.exports = { TrustedProxies, clientAddress, plainAddress };
+module.exports = { TrustedProxies, clientAddress, plainAddress, isLoopback };

@@ -18,9 +18,6 @@ const defaultDownloadLogLimit = 120;
 // The download log keeps these fields of a request, no more, each cut to its length.
 const downloadFields = { userName: 64, songId: 128, playerType: 32 };
 
-function isLoopback(address) {
-  return address === 'localhost' || address === '::1' || /^127\./.test(address);
-}
 
 function field(text, limit) {
   return String(text || '').trim().slice(0, limit);
@@ -127,4 +124,4 @@ class Service {
   }
 }
 
-module.exports = { Service, isLoopback, downloadFields, defaultDownloadLogLimit };
+module.exports = { Service, downloadFields, defaultDownloadLogLimit };

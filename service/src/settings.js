@@ -28,8 +28,20 @@ function defaultDataDir(env = process.env) {
   return env.QV_SERVICE_DATA || path.join(env.XDG_DATA_HOME || path.join(os.homedir(), '.local', 'share'), 'quorvane-service');
 }
 
-function databaseSettings(options, env = process.env) {
-  return { dataDir: path.resolve(options.data || defaultDataDir(env)), databaseUrl: env.DATABASE_URL || '' };
+// PostgreSQL's address, or '' for SQLite. Any other kind of database is refused by its scheme; the
+// address itself is never repeated, since it may hold a password.
+function checkedDatabaseUrl(text) {
+  if (!text) return '';
+  let url;
+  try { url = new URL(text); } catch (error) { url = null; }
+  if (!url) throw new Error('DATABASE_URL is not a database address such as postgres://USER:PASSWORD@HOST:5432/NAME');
+  if (url.protocol !== 'postgres:' && url.protocol !== 'postgresql:')
+    throw new Error(`DATABASE_URL names a "${url.protocol.slice(0, -1)}" database: only PostgreSQL (postgres:// or postgresql://) is supported`);
+  return text;
 }
 
-module.exports = { parseEnvFile, loadSettingsFile, defaultDataDir, databaseSettings };
+function databaseSettings(options, env = process.env) {
+  return { dataDir: path.resolve(options.data || defaultDataDir(env)), databaseUrl: checkedDatabaseUrl(env.DATABASE_URL) };
+}
+
+module.exports = { parseEnvFile, loadSettingsFile, defaultDataDir, databaseSettings, checkedDatabaseUrl };
