@@ -166,6 +166,13 @@ start_installed_service() {
     wait_for 30 service_listens || fail "the installed service did not start: $(cat "$work/service.log")"
 }
 
+# The operator's bucket: a local S3 server on the host's loopback, which the root shares. The
+# service describes it to the players that join (its public address is its own on loopback here).
+"$repo/tools/s3/start-s3" --data "$s3_data" --port 0 >/dev/null
+bucket=$(cat "$s3_data/s3.bucket")
+bucket_address=http://127.0.0.1:$(cat "$s3_data/s3.port")/$bucket/
+set_setting QV_SERVICE_STORAGE_BASE "$bucket_address"
+
 # The database is the default one, SQLite in the data folder: nothing to set for it.
 set_setting QV_SERVICE_PORT 0
 start_installed_service
@@ -173,12 +180,8 @@ service=http://127.0.0.1:$(service_port)
 [ "$(in_root stat -c %U /var/lib/quorvane-service/service.sqlite)" = quorvane-service ] \
     || fail "the service's database is not the service user's"
 
-# The operator's bucket: a local S3 server on the host's loopback, which the root shares. Its
-# s3cmd configuration goes where the guide puts it, readable by the service's user (the command
-# switches to that user); the bucket's name and the login address go in the settings file.
-"$repo/tools/s3/start-s3" --data "$s3_data" --port 0 >/dev/null
-bucket=$(cat "$s3_data/s3.bucket")
-bucket_address=http://127.0.0.1:$(cat "$s3_data/s3.port")/$bucket/
+# The operator's s3cmd configuration goes where the guide puts it, readable by the service's user
+# (the command switches to that user); the bucket's name and the login address go in the settings file.
 s3cmd_config=/etc/quorvane-service/s3cfg
 put_in_root "$s3_data/s3cfg" "$s3cmd_config" root:quorvane-service 640
 set_setting QV_S3CMD_CONFIG "$s3cmd_config"
@@ -206,13 +209,12 @@ administrator=package-admin
 administrator_password=$(add_user "$administrator" --level 99 --display-name "Package Admin")
 musician=package-tester
 musician_password=$(add_user "$musician" --level 2 --caps 1 --score-groups 1 --display-name "Package Tester")
-entitlement_key=$(in_root quorvane-service key)
 
 # --- the administrator and the musician, each at the installed player on a desktop of their own --
 
 # Starts start_in_root.sh as a new system user of the root, who logs in to the service as NAME.
-# The players get the bucket's address and the service's key; the login address they read from
-# the bucket. The administrator also gets the bucket's s3cmd configuration, for uploads.
+# Each player joins the service by its address alone, as a musician does; the administrator also
+# gets the bucket's s3cmd configuration, for uploads.
 player_in_root() {   # system-user name password role arguments...
     local home=/home/$1 uploads=()
     in_root useradd --create-home "$1"
@@ -222,10 +224,13 @@ player_in_root() {   # system-user name password role arguments...
         put_in_root "$s3_data/s3cfg" "$home/s3cfg" "$1:$1" 600
         uploads=(QV_S3CMD_CONFIG="$home/s3cfg" QV_S3_BUCKET="$bucket")
     fi
+    local joined
+    joined=$(timeout 60 chroot --userspec="$1:$1" "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 \
+        quorvane --join "$service/") || fail "the installed player could not join the service: $joined"
+    grep -q "^Key fingerprint: $(in_root quorvane-service key --fingerprint)$" <<<"$joined" \
+        || fail "the player joined with another key than the service's: $joined"
     timeout 600 chroot --userspec="$1:$1" "$root" /usr/bin/env -i \
-        PATH=/usr/bin:/bin HOME="$home" USER="$1" LANG=C.UTF-8 WEBKIT_DISABLE_COMPOSITING_MODE=1 \
-        QV_STORAGE_BASE="$bucket_address" QV_DOWNLOAD_LOG_URL="$service/api/downloadlog" \
-        QV_SERVICE_WEB="$service/web/" QV_ENTITLEMENT_KEY="$entitlement_key" "${uploads[@]}" \
+        PATH=/usr/bin:/bin HOME="$home" USER="$1" LANG=C.UTF-8 WEBKIT_DISABLE_COMPOSITING_MODE=1 "${uploads[@]}" \
         bash /tmp/start_in_root.sh "${@:4}" || fail "the installed player did not pass as the $4 (see above)"
 }
 mkdir -p "$root/tmp/lib"
