@@ -29,7 +29,7 @@
 
   async function login(event) {
     event.preventDefault();
-    const pin = $("pin").value.trim();
+    const pin = $("pin").value.replace(/\s/g, "");   // typed as the window shows it, in two groups
     $("login-message").textContent = "";
     let response;
     try {
@@ -44,7 +44,10 @@
     if (response.ok) { connect(); return; }
     if (response.status === 429) {
       const wait = response.headers.get("Retry-After") || "60";
-      $("login-message").textContent = "Too many wrong PINs. Try again in " + wait + " seconds.";
+      $("login-message").textContent = "Too many wrong PINs from this device. Try again in " + wait
+                                       + (wait === "1" ? " second." : " seconds.");
+    } else if (response.status === 503) {
+      $("login-message").textContent = "The player is busy. Try again in a moment.";
     } else {
       $("login-message").textContent = "Wrong PIN.";
     }

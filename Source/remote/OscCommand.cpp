@@ -1,4 +1,5 @@
 #include "OscCommand.h"
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -84,28 +85,6 @@ namespace
         c.actionId = actionId;
         return c;
     }
-
-    /** 127.0.0.0/8 in the dotted form the socket reports, nothing looser. */
-    bool isIpv4Loopback (const std::string& ip)
-    {
-        int parts = 0, digits = 0, value = 0, first = -1;
-        for (std::size_t i = 0; i <= ip.size(); ++i)
-        {
-            const char c = i < ip.size() ? ip[i] : '.';
-            if (c >= '0' && c <= '9' && digits < 3)
-            {
-                value = value * 10 + (c - '0');
-                ++digits;
-                continue;
-            }
-            if (c != '.' || digits == 0 || value > 255)
-                return false;
-            if (parts++ == 0)
-                first = value;
-            digits = value = 0;
-        }
-        return parts == 4 && first == 127;
-    }
 }
 
 OscCommand OscCommand::parse (const char* path, const char* types, lo_arg** argv, int argc)
@@ -160,14 +139,12 @@ OscCommand OscCommand::parsePacket (const void* data, std::size_t size)
     return parsed;
 }
 
-bool OscCommand::acceptsSender (const std::string& ipAddress, bool network)
+bool OscCommand::acceptsSender (const std::string& ipAddress, bool network, const std::vector<NetworkAddress>& allowedSenders)
 {
-    if (network)
+    const auto sender = NetworkAddress::parse (ipAddress);
+    if (! sender)
+        return false;
+    if (sender->isLoopback())
         return true;
-    if (ipAddress == "::1")
-        return true;
-    const std::string mapped = "::ffff:";
-    if (ipAddress.compare (0, mapped.size(), mapped) == 0)
-        return isIpv4Loopback (ipAddress.substr (mapped.size()));
-    return isIpv4Loopback (ipAddress);
+    return network && std::find (allowedSenders.begin(), allowedSenders.end(), *sender) != allowedSenders.end();
 }

@@ -1,11 +1,13 @@
 #pragma once
+#include "NetworkAddress.h"
 #include <cstddef>
 #include <lo/lo.h>
 #include <string>
+#include <vector>
 
 /** What one OSC message asks the player to do, read defensively from what arrives over UDP.
 
-    Plain C++ on liblo only, so that tests and the fuzz target drive exactly the code the
+    Plain C++ on liblo (and the system's address reader), so that tests and the fuzz target drive exactly the code the
     server runs. Anything that is not one of the addresses below, with the arguments it takes,
     becomes `none` and is ignored.
 
@@ -32,6 +34,8 @@ struct OscCommand
     /** Raw bytes of one UDP packet; bundles are not taken. */
     static OscCommand parsePacket (const void* data, std::size_t size);
 
-    /** Whether a message from this IP address may act: only loopback unless the network was chosen. */
-    static bool acceptsSender (const std::string& ipAddress, bool network);
+    /** Whether a message from this IP address may act (and subscribe): this computer always;
+        another only when the network was chosen and the address is one of the allowed senders,
+        since OSC carries no password. */
+    static bool acceptsSender (const std::string& ipAddress, bool network, const std::vector<NetworkAddress>& allowedSenders);
 };

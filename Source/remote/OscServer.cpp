@@ -30,7 +30,7 @@ OscServer::~OscServer()
     stop();
 }
 
-bool OscServer::start (int port, bool onNetwork)
+bool OscServer::start (int port, bool onNetwork, std::vector<NetworkAddress> senders)
 {
     stop();
     if (port < 1 || port > 65535)
@@ -52,8 +52,11 @@ bool OscServer::start (int port, bool onNetwork)
     lastError = {};
     socket = std::move (newSocket);
     network = onNetwork;
+    allowedSenders = std::move (senders);
     startThread();
-    plog ("OSC: listening on port " + juce::String (port) + (onNetwork ? " (the network)" : " (this computer only)"));
+    plog ("OSC: listening on port " + juce::String (port)
+          + (onNetwork ? " (the network: this computer and " + juce::String ((int) allowedSenders.size()) + " allowed senders)"
+                       : " (this computer only)"));
     return true;
 }
 
@@ -63,8 +66,7 @@ void OscServer::stop()
         return;
     stopThread (10 * pollIntervalMs);
     socket.reset();
-    cancelPendingUpdate();
-    queue.reset();
+    queue.clear();
     subscribers.clear();
 }
 
@@ -98,34 +100,12 @@ void OscServer::receivePacket()
     Received received;
     // Not blocking: one datagram, whatever its size.
     const auto size = socket->read (buffer, (int) sizeof (buffer), false, received.senderAddress, received.senderPort);
-    if (size <= 0 || ! OscCommand::acceptsSender (received.senderAddress.toStdString(), network))
+    if (size <= 0 || ! OscCommand::acceptsSender (received.senderAddress.toStdString(), network, allowedSenders))
         return;
 
     received.command = OscCommand::parsePacket (buffer, (size_t) size);
-    if (received.command.kind == OscCommand::Kind::none)
-        return;
-
-    // A flood beyond what the message thread has taken yet is dropped, not stored.
-    {
-        const auto write = queue.write (1);
-        if (write.blockSize1 == 0)
-            return;
-        queued[(size_t) write.startIndex1] = std::move (received);
-    }   // the command is in the queue before the message thread is woken
-    triggerAsyncUpdate();
-}
-
-void OscServer::handleAsyncUpdate()
-{
-    while (queue.getNumReady() > 0)
-    {
-        Received received;
-        {
-            const auto read = queue.read (1);
-            received = std::move (queued[(size_t) read.startIndex1]);
-        }
-        perform (received);
-    }
+    if (received.command.kind != OscCommand::Kind::none)
+        queue.push (std::move (received));   // a flood beyond what the message thread has taken is dropped
 }
 
 void OscServer::perform (const Received& received)

@@ -1,4 +1,6 @@
 #include "RemoteProtocol.h"
+#include <civetweb.h>
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -196,15 +198,6 @@ namespace
         return true;
     }
 
-    std::string_view trimmed (std::string_view s)
-    {
-        while (! s.empty() && s.front() == ' ')
-            s.remove_prefix (1);
-        while (! s.empty() && s.back() == ' ')
-            s.remove_suffix (1);
-        return s;
-    }
-
     /** "http://host:port" or "https://host:port" -> "host:port"; empty for anything else. */
     std::string_view authorityOf (std::string_view origin)
     {
@@ -227,6 +220,49 @@ namespace
             if (std::tolower ((unsigned char) a[i]) != std::tolower ((unsigned char) b[i]))
                 return false;
         return true;
+    }
+
+    struct HostAndPort
+    {
+        std::string_view host, port;
+        bool bracketed = false;
+    };
+
+    /** "host:port" or "[v6]:port" -> host and port text; nothing when either is missing. */
+    std::optional<HostAndPort> splitHostAndPort (std::string_view authority)
+    {
+        std::size_t colon = 0;
+        std::string_view host;
+        const bool bracketed = ! authority.empty() && authority.front() == '[';
+        if (bracketed)
+        {
+            const auto close = authority.find (']');
+            if (close == std::string_view::npos || close + 1 >= authority.size() || authority[close + 1] != ':')
+                return std::nullopt;
+            host = authority.substr (1, close - 1);
+            colon = close + 1;
+        }
+        else
+        {
+            colon = authority.rfind (':');
+            if (colon == std::string_view::npos)
+                return std::nullopt;
+            host = authority.substr (0, colon);
+            if (host.find (':') != std::string_view::npos)
+                return std::nullopt;   // IPv6 only in brackets
+        }
+        if (host.empty())
+            return std::nullopt;
+        return HostAndPort { host, authority.substr (colon + 1), bracketed };
+    }
+
+    bool isPort (std::string_view text, int port)
+    {
+        int value = 0;
+        const auto* end = text.data() + text.size();
+        const auto result = std::from_chars (text.data(), end, value);
+        return ! text.empty() && text.size() <= 5 && text.front() != '0' && result.ec == std::errc()
+            && result.ptr == end && value == port;
     }
 }
 
@@ -281,21 +317,14 @@ std::optional<std::string> RemoteProtocol::parsePin (std::string_view body)
 
 std::string RemoteProtocol::sessionFromCookies (std::string_view header)
 {
-    const std::string_view name = sessionCookieName;
-    while (! header.empty())
-    {
-        const auto end = header.find (';');
-        const auto cookie = trimmed (header.substr (0, end));
-        header = end == std::string_view::npos ? std::string_view() : header.substr (end + 1);
-        if (cookie.size() == name.size() + 1 + sessionTokenLength && cookie.substr (0, name.size()) == name
-            && cookie[name.size()] == '=')
-        {
-            const auto token = cookie.substr (name.size() + 1);
-            if (isLowerHex (token))
-                return std::string (token);
-        }
-    }
-    return {};
+    // One character more than a token shows a longer value, which is no token of ours.
+    char value[sessionTokenLength + 2] = {};
+    const std::string terminated (header.substr (0, header.find ('\0')));
+    const int length = mg_get_cookie (terminated.c_str(), sessionCookieName, value, sizeof (value));
+    const std::string_view token (value, length > 0 ? (std::size_t) length : 0);
+    if (token.size() != sessionTokenLength || ! isLowerHex (token))
+        return {};
+    return std::string (token);
 }
 
 bool RemoteProtocol::isSameOrigin (std::string_view origin, std::string_view host)
@@ -304,4 +333,20 @@ bool RemoteProtocol::isSameOrigin (std::string_view origin, std::string_view hos
         return true;
     const auto authority = authorityOf (origin);
     return ! authority.empty() && equalIgnoringCase (authority, host);
+}
+
+bool RemoteProtocol::isOwnHost (std::string_view hostHeader, const OwnHost& own)
+{
+    const auto parts = splitHostAndPort (hostHeader);
+    if (! parts || ! isPort (parts->port, own.port))
+        return false;
+    const auto host = parts->host;
+    const auto address = NetworkAddress::parse (host);
+    if (address && address->isIpv6() != parts->bracketed)
+        return false;   // IPv6 only in brackets, and only IPv6 in them
+    if (address)
+        return std::find (own.addresses.begin(), own.addresses.end(), *address) != own.addresses.end();
+    if (parts->bracketed)
+        return false;
+    return std::any_of (own.names.begin(), own.names.end(), [host] (const std::string& name) { return equalIgnoringCase (name, host); });
 }

@@ -2,7 +2,8 @@
 #include "RemotePage.h"
 #include "base/PlayerLog.h"
 #include <civetweb.h>
-#include <cstring>
+#include <condition_variable>
+#include <thread>
 
 namespace
 {
@@ -14,6 +15,10 @@ namespace
         "Referrer-Policy: no-referrer\r\n"
         "Content-Security-Policy: default-src 'self'; connect-src 'self'; frame-ancestors 'none'\r\n"
         "Connection: close\r\n";
+
+    constexpr auto logWindow = std::chrono::seconds (10);
+    constexpr auto pagesLogWindow = std::chrono::seconds (1);
+    constexpr double ownHostRereadMs = 2000.0;   // the machine's addresses change when its network does
 
     void respond (mg_connection* conn, int status, const char* reason, const char* mimeType,
                   std::string_view body, const std::string& extraHeaders = {})
@@ -58,23 +63,131 @@ namespace
         return body;
     }
 
-    std::string* tokenOf (const mg_connection* conn)
+    RemoteProtocol::OwnHost readOwnHost (int port)
     {
-        return static_cast<std::string*> (mg_get_user_connection_data (conn));
+        RemoteProtocol::OwnHost own;
+        own.port = port;
+        own.names = { "localhost" };
+        if (const auto name = juce::SystemStats::getComputerName().toStdString(); ! name.empty())
+            own.names.insert (own.names.end(), { name, name + ".local" });   // .local: as phones find it (mDNS)
+        own.addresses = { *NetworkAddress::parse ("127.0.0.1"), *NetworkAddress::parse ("::1") };
+        for (const auto& address : juce::IPAddress::getAllAddresses (true))
+            if (const auto parsed = NetworkAddress::parse (address.toString().toStdString()))
+                own.addresses.push_back (*parsed);
+        return own;
+    }
+
+    juce::String countOf (int n, const char* one, const char* many)
+    {
+        return juce::String (n) + " " + (n == 1 ? one : many);
     }
 }
 
 //==============================================================================
-RemoteServer::RemoteServer (RemoteSession& s, CommandHandler handler) : session (s), onCommand (std::move (handler))
+/** What the server knows of one connection once its request has come (keep-alive is off: a
+    connection carries one request, or one page). */
+struct RemoteServer::Connection
 {
-    juce::WeakReference<RemoteServer> { this };   // made here, so the server's threads only copy it
+    std::string device;
+    bool withoutSession = false;   // holds one of the places for requests without a session
+    std::string pageToken;
+};
+
+/** One open page: the latest state it has not been sent, and the thread that sends it, so that
+    a page that stops reading blocks only its own writes. */
+class RemoteServer::Page
+{
+public:
+    Page (RemoteSession& s, std::string sessionToken) : session (s), token (std::move (sessionToken)) {}
+    ~Page() { stop(); }
+
+    void start (mg_connection* connection, const std::string& firstState)
+    {
+        conn = connection;
+        if (! firstState.empty())
+            offer (firstState);
+        writer = std::thread ([this] { sendLatest(); });
+    }
+
+    /** Replaces whatever was waiting: a state not sent yet is stale once a newer one comes. */
+    void offer (const std::string& json)
+    {
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            latest = json;
+            fresh = true;
+        }
+        wake.notify_one();
+    }
+
+    /** Returns once the writer is out of any write (bounded by the server's send timeout). */
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            closing = true;
+        }
+        wake.notify_one();
+        if (writer.joinable())
+            writer.join();
+    }
+
+private:
+    void sendLatest()
+    {
+        for (;;)
+        {
+            std::string json;
+            {
+                std::unique_lock<std::mutex> guard (lock);
+                wake.wait (guard, [this] { return fresh || closing; });
+                if (closing)
+                    return;
+                json = std::move (latest);
+                fresh = false;
+            }
+            if (! session.isValid (token))
+            {
+                // A session ended by a new PIN closes its pages.
+                mg_websocket_write (conn, MG_WEBSOCKET_OPCODE_CONNECTION_CLOSE, "", 0);
+                return;
+            }
+            // A write cut short by the send time-out leaves a broken frame: the page gets nothing more.
+            if (mg_websocket_write (conn, MG_WEBSOCKET_OPCODE_TEXT, json.data(), json.size()) < (int) json.size())
+            {
+                plog ("remote: a page stopped taking the state; it gets none until it reconnects");
+                return;
+            }
+        }
+    }
+
+    RemoteSession& session;
+    const std::string token;
+    mg_connection* conn = nullptr;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::string latest;
+    bool fresh = false, closing = false;
+    std::thread writer;
+};
+
+//==============================================================================
+RemoteServer::RemoteServer (RemoteSession& s, CommandHandler onCommand)
+    : session (s),
+      wrongPinLog (logWindow, [] (int n) { return "remote: wrong PIN refused" + (n > 1 ? " (" + countOf (n, "time", "times") + ")" : juce::String()); }),
+      delayedLog (logWindow, [] (int n) { return "remote: " + countOf (n, "PIN attempt", "PIN attempts") + " refused while the address waits after wrong PINs"; }),
+      pagesLog (pagesLogWindow, [this] (int n) { return "remote: " + countOf (getNumPages(), "page", "pages") + " open"
+                                                        + (n > 1 ? " (" + countOf (n, "page", "pages") + " opened or closed)" : juce::String()); }),
+      foreignHostLog (logWindow, [] (int n) { return "remote: " + countOf (n, "request", "requests") + " for another host refused"; }),
+      busyLog (logWindow, [] (int n) { return "remote: " + countOf (n, "request", "requests") + " refused: too many at once"; }),
+      commands (commandQueueSize, "remote", std::move (onCommand))
+{
     mg_init_library (MG_FEATURES_WEBSOCKET);
 }
 
 RemoteServer::~RemoteServer()
 {
     stop();
-    masterReference.clear();
     mg_exit_library();
 }
 
@@ -82,10 +195,13 @@ bool RemoteServer::start (int port, bool network)
 {
     stop();
     const auto ports = (network ? juce::String() : juce::String ("127.0.0.1:")) + juce::String (port);
+    const auto threads = juce::String (maxPages + requestThreads);
+    const auto requestTimeout = juce::String (requestTimeoutMs);
     const char* options[] = {
         "listening_ports", ports.toRawUTF8(),
-        "num_threads", "40",                  // maxPages WebSockets plus the page loads
-        "request_timeout_ms", "10000",
+        "num_threads", threads.toRawUTF8(),
+        "request_timeout_ms", requestTimeout.toRawUTF8(),   // also bounds a write to a page that stopped reading
+        "enable_keep_alive", "no",            // an idle connection holds no thread between requests
         "websocket_timeout_ms", "60000",      // a page pings every 15 s: a vanished phone frees its thread
         "enable_directory_listing", "no",
         "tcp_nodelay", "1",                   // a state frame goes out at once, not after the last one's ACK
@@ -93,6 +209,8 @@ bool RemoteServer::start (int port, bool network)
     };
     mg_callbacks callbacks {};
     callbacks.log_message = [] (const mg_connection*, const char* message) { plog ("remote: " + juce::String (message)); return 1; };
+    callbacks.begin_request = &RemoteServer::admitRequest;
+    callbacks.connection_close = &RemoteServer::connectionClosed;
     mg_init_data init {};
     init.callbacks = &callbacks;
     init.user_data = this;
@@ -109,14 +227,15 @@ bool RemoteServer::start (int port, bool network)
         return false;
     }
     lastError.clear();
+    {
+        std::lock_guard<std::mutex> guard (hostLock);
+        host = std::make_shared<const RemoteProtocol::OwnHost> (readOwnHost (getPort()));
+        hostReadMs = juce::Time::getMillisecondCounterHiRes();
+    }
     mg_set_request_handler (context, "/", &RemoteServer::handleRequest, this);
     mg_set_websocket_handler (context, "/ws", &RemoteServer::acceptPage, &RemoteServer::pageReady,
                               &RemoteServer::pageMessage, &RemoteServer::pageClosed, this);
-    {
-        std::lock_guard<std::mutex> guard (sendLock);
-        stopping = false;
-    }
-    sender = std::thread ([this] { sendLoop(); });
+    startTimer (1000);
     plog ("remote: listening on " + ports);
     return true;
 }
@@ -125,14 +244,10 @@ void RemoteServer::stop()
 {
     if (context == nullptr)
         return;
-    {
-        std::lock_guard<std::mutex> guard (sendLock);
-        stopping = true;
-    }
-    sendWake.notify_all();
-    sender.join();
+    stopTimer();
     mg_stop (context);   // closes every page (pageClosed) and joins the server's threads
     context = nullptr;
+    commands.clear();
     plog ("remote: stopped");
 }
 
@@ -146,6 +261,95 @@ int RemoteServer::getNumPages() const
 {
     std::lock_guard<std::mutex> guard (pagesLock);
     return (int) pages.size();
+}
+
+void RemoteServer::timerCallback()
+{
+    for (auto* log : { &wrongPinLog, &delayedLog, &pagesLog, &foreignHostLog, &busyLog })
+        log->flush();
+}
+
+//==============================================================================
+int RemoteServer::admitRequest (mg_connection* conn)
+{
+    return static_cast<RemoteServer*> (mg_get_user_data (mg_get_context (conn)))->admit (conn);
+}
+
+int RemoteServer::admit (mg_connection* conn)
+{
+    if (! isForThisMachine (conn))
+    {
+        foreignHostLog.event();
+        respondJson (conn, 421, "Misdirected Request", R"({"error":"host"})");
+        return 421;
+    }
+    auto record = std::make_unique<Connection>();
+    record->device = NetworkAddress::deviceKeyOf (mg_get_request_info (conn)->remote_addr);
+    if (! hasSession (conn) && ! takeRequestPlace (*record))
+    {
+        busyLog.event();
+        respondJson (conn, 503, "Service Unavailable", R"({"error":"busy"})", "Retry-After: 1\r\n");
+        return 503;
+    }
+    mg_set_user_connection_data (conn, record.release());
+    return 0;   // civetweb goes on to the handlers
+}
+
+bool RemoteServer::takeRequestPlace (Connection& connection)
+{
+    std::lock_guard<std::mutex> guard (requestsLock);
+    auto& fromAddress = requestsByAddress[connection.device];
+    if (fromAddress >= maxRequestsPerAddress || requestsWithoutSession >= maxRequestsWithoutSession)
+    {
+        if (fromAddress == 0)
+            requestsByAddress.erase (connection.device);
+        return false;
+    }
+    ++fromAddress;
+    ++requestsWithoutSession;
+    connection.withoutSession = true;
+    return true;
+}
+
+void RemoteServer::releaseRequestPlace (const Connection& connection)
+{
+    if (! connection.withoutSession)
+        return;
+    std::lock_guard<std::mutex> guard (requestsLock);
+    --requestsWithoutSession;
+    if (const auto it = requestsByAddress.find (connection.device); it != requestsByAddress.end() && --it->second <= 0)
+        requestsByAddress.erase (it);
+}
+
+void RemoteServer::connectionClosed (const mg_connection* conn)
+{
+    auto* self = static_cast<RemoteServer*> (mg_get_user_data (mg_get_context (conn)));
+    self->forgetPage (conn);   // also when civetweb ends a page without its close handler
+    std::unique_ptr<Connection> record (static_cast<Connection*> (mg_get_user_connection_data (conn)));
+    mg_set_user_connection_data (conn, nullptr);
+    if (record != nullptr)
+        self->releaseRequestPlace (*record);
+}
+
+bool RemoteServer::isForThisMachine (const mg_connection* conn)
+{
+    const std::string_view hostHeader = header (conn, "Host");
+    return RemoteProtocol::isOwnHost (hostHeader, *ownHost (false))
+        || RemoteProtocol::isOwnHost (hostHeader, *ownHost (true));   // an address it has just been given
+}
+
+std::shared_ptr<const RemoteProtocol::OwnHost> RemoteServer::ownHost (bool reread)
+{
+    std::lock_guard<std::mutex> guard (hostLock);
+    if (host == nullptr)
+        return std::make_shared<const RemoteProtocol::OwnHost>();   // not started: nothing is ours
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (reread && now - hostReadMs >= ownHostRereadMs)
+    {
+        host = std::make_shared<const RemoteProtocol::OwnHost> (readOwnHost (host->port));
+        hostReadMs = now;
+    }
+    return host;
 }
 
 //==============================================================================
@@ -207,12 +411,12 @@ void RemoteServer::serveLogin (mg_connection* conn)
                              + "; Path=/; HttpOnly; SameSite=Strict\r\n");
             break;
         case RemoteSession::Outcome::wrongPin:
-            plog ("remote: wrong PIN refused");
+            wrongPinLog.event();
             respondJson (conn, 403, "Forbidden", R"({"error":"pin"})");
             break;
-        case RemoteSession::Outcome::lockedOut:
-            plog ("remote: PIN attempts locked out");
-            respondJson (conn, 429, "Too Many Requests", R"({"error":"locked"})",
+        case RemoteSession::Outcome::delayed:
+            delayedLog.event();
+            respondJson (conn, 429, "Too Many Requests", R"({"error":"wait"})",
                          "Retry-After: " + std::to_string (result.retryAfterSeconds) + "\r\n");
             break;
     }
@@ -232,7 +436,11 @@ void RemoteServer::serveCommand (mg_connection* conn)
         respondJson (conn, 400, "Bad Request", R"({"error":"command"})");
         return;
     }
-    post (*command);
+    if (! commands.push (*command))
+    {
+        respondJson (conn, 503, "Service Unavailable", R"({"error":"busy"})", "Retry-After: 1\r\n");
+        return;
+    }
     respondJson (conn, 202, "Accepted", R"({"ok":true})");
 }
 
@@ -256,34 +464,48 @@ bool RemoteServer::hasSession (const mg_connection* conn) const
     return session.isValid (RemoteProtocol::sessionFromCookies (header (conn, "Cookie")));
 }
 
-void RemoteServer::post (const RemoteProtocol::Command& command)
-{
-    juce::WeakReference<RemoteServer> self (this);
-    juce::MessageManager::callAsync ([self, command]
-    {
-        if (auto* server = self.get(); server != nullptr && server->onCommand != nullptr)
-            server->onCommand (command);
-    });
-}
-
 //==============================================================================
 int RemoteServer::acceptPage (const mg_connection* conn, void* selfPointer)
 {
     auto* self = static_cast<RemoteServer*> (selfPointer);
-    if (! isSameOrigin (conn) || ! self->hasSession (conn) || self->getNumPages() >= maxPages)
+    auto* record = static_cast<Connection*> (mg_get_user_connection_data (conn));
+    const auto token = RemoteProtocol::sessionFromCookies (header (conn, "Cookie"));
+    if (record == nullptr || ! isSameOrigin (conn) || ! self->session.isValid (token))
         return 1;   // refused
+    if (! self->reservePage (conn, token))
+    {
+        self->busyLog.event();
+        return 1;
+    }
+    record->pageToken = token;
+    self->pagesLog.event();
     return 0;
+}
+
+bool RemoteServer::reservePage (const mg_connection* conn, const std::string& token)
+{
+    // Counted here, where the page is taken, so that pages opening at once cannot pass the limit.
+    std::lock_guard<std::mutex> guard (pagesLock);
+    if ((int) pages.size() >= maxPages)
+        return false;
+    pages.emplace (conn, std::make_unique<Page> (session, token));
+    return true;
 }
 
 void RemoteServer::pageReady (mg_connection* conn, void* selfPointer)
 {
     auto* self = static_cast<RemoteServer*> (selfPointer);
-    mg_set_user_connection_data (conn, new std::string (RemoteProtocol::sessionFromCookies (header (conn, "Cookie"))));
-    std::lock_guard<std::mutex> guard (self->pagesLock);
-    self->pages.insert (conn);
-    if (! self->latestState.empty())
-        mg_websocket_write (conn, MG_WEBSOCKET_OPCODE_TEXT, self->latestState.data(), self->latestState.size());
-    plog ("remote: page opened, " + juce::String ((int) self->pages.size()) + " open");
+    Page* page = nullptr;
+    std::string state;
+    {
+        std::lock_guard<std::mutex> guard (self->pagesLock);
+        if (const auto it = self->pages.find (conn); it != self->pages.end())
+            page = it->second.get();
+        state = self->latestState;
+    }
+    // Only this connection's thread ends its page, so the page outlives this call.
+    if (page != nullptr)
+        page->start (conn, state);
 }
 
 int RemoteServer::pageMessage (mg_connection* conn, int flags, char* data, size_t length, void* selfPointer)
@@ -294,66 +516,43 @@ int RemoteServer::pageMessage (mg_connection* conn, int flags, char* data, size_
         return 0;
     if (opcode != MG_WEBSOCKET_OPCODE_TEXT)
         return 1;   // pings, pongs and binary frames carry no commands
-    const auto* token = tokenOf (conn);
-    if (length > RemoteProtocol::maxMessageBytes || token == nullptr || ! self->session.isValid (*token))
+    const auto* record = static_cast<const Connection*> (mg_get_user_connection_data (conn));
+    if (length > RemoteProtocol::maxMessageBytes || record == nullptr || ! self->session.isValid (record->pageToken))
         return 0;   // a session ended by a new PIN closes its pages
     const std::string_view message (data, length);
     if (message == "ping")
         return 1;
     if (const auto command = RemoteProtocol::parseCommand (message))
-        self->post (*command);
+        self->commands.push (*command);   // a flood beyond the queue is dropped (and logged once)
     return 1;
 }
 
 void RemoteServer::pageClosed (const mg_connection* conn, void* selfPointer)
 {
-    auto* self = static_cast<RemoteServer*> (selfPointer);
+    static_cast<RemoteServer*> (selfPointer)->forgetPage (conn);
+}
+
+void RemoteServer::forgetPage (const mg_connection* conn)
+{
+    std::unique_ptr<Page> page;
     {
-        std::lock_guard<std::mutex> guard (self->pagesLock);
-        if (self->pages.erase (const_cast<mg_connection*> (conn)) > 0)
-            plog ("remote: page closed, " + juce::String ((int) self->pages.size()) + " open");
+        std::lock_guard<std::mutex> guard (pagesLock);
+        const auto it = pages.find (conn);
+        if (it == pages.end())
+            return;
+        page = std::move (it->second);
+        pages.erase (it);
     }
-    delete tokenOf (conn);
-    mg_set_user_connection_data (conn, nullptr);
+    page->stop();   // outside the lock: the writer may be finishing a write
+    pagesLog.event();
 }
 
 //==============================================================================
 void RemoteServer::publish (const juce::String& stateJson)
 {
-    {
-        std::lock_guard<std::mutex> guard (sendLock);
-        pending = stateJson.toStdString();
-        hasPending = true;
-    }
-    sendWake.notify_one();
-}
-
-void RemoteServer::sendLoop()
-{
-    std::unique_lock<std::mutex> lock (sendLock);
-    for (;;)
-    {
-        sendWake.wait (lock, [this] { return hasPending || stopping; });
-        if (stopping)
-            return;
-        auto json = std::move (pending);
-        hasPending = false;
-        lock.unlock();
-        writeToPages (json);
-        lock.lock();
-    }
-}
-
-void RemoteServer::writeToPages (const std::string& json)
-{
+    // Only hands the state to each page's slot: no write happens here, and none under the lock.
     std::lock_guard<std::mutex> guard (pagesLock);
-    latestState = json;
-    for (auto* conn : pages)
-    {
-        const auto* token = tokenOf (conn);
-        if (token != nullptr && session.isValid (*token))
-            mg_websocket_write (conn, MG_WEBSOCKET_OPCODE_TEXT, json.data(), json.size());
-        else
-            mg_websocket_write (conn, MG_WEBSOCKET_OPCODE_CONNECTION_CLOSE, "", 0);
-    }
+    latestState = stateJson.toStdString();
+    for (const auto& [conn, page] : pages)
+        page->offer (latestState);
 }

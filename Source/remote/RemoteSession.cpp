@@ -1,4 +1,6 @@
 #include "RemoteSession.h"
+#include "NetworkAddress.h"
+#include "RemoteProtocol.h"
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <algorithm>
@@ -12,8 +14,14 @@ namespace
             throw std::runtime_error ("no cryptographic random source");
     }
 
-    /** Clients are kept by address; this bounds the table under a scan of many addresses. */
+    /** Addresses are kept while they count; this bounds the table under a scan of many addresses. */
     constexpr std::size_t maxClientsKept = 1024;
+    constexpr int pinDigits = RemoteProtocol::pinLength;
+
+    bool sameSecret (const std::string& a, const std::string& b)
+    {
+        return a.size() == b.size() && CRYPTO_memcmp (a.data(), b.data(), a.size()) == 0;
+    }
 }
 
 RemoteSession::RemoteSession (const std::string& storedPin) : RemoteSession (storedPin, Limits(), {})
@@ -25,60 +33,84 @@ RemoteSession::RemoteSession (const std::string& storedPin, Limits l, Clock c)
 {
 }
 
-std::chrono::steady_clock::time_point RemoteSession::now() const
+RemoteSession::TimePoint RemoteSession::now() const
 {
     return clock ? clock() : std::chrono::steady_clock::now();
 }
 
-int RemoteSession::secondsUntil (std::chrono::steady_clock::time_point t) const
+int RemoteSession::secondsUntil (TimePoint t, TimePoint from) const
 {
-    const auto left = std::chrono::duration_cast<std::chrono::seconds> (t - now()).count();
-    return (int) std::max<long long> (1, left + 1);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (t - from).count();
+    return (int) std::max<long long> (1, (left + 999) / 1000);
 }
 
 RemoteSession::LoginResult RemoteSession::login (const std::string& clientAddress, const std::string& given)
 {
     std::lock_guard<std::mutex> guard (lock);
     const auto t = now();
-    if (t < everyoneLockedUntil)
-        return { Outcome::lockedOut, {}, secondsUntil (everyoneLockedUntil) };
+    const auto device = NetworkAddress::deviceKeyOf (clientAddress);
+    auto& client = clientFor (device, t);
+    if (t < client.waitUntil && ! holdsSession (device))
+        return { Outcome::delayed, {}, secondsUntil (client.waitUntil, t) };
 
-    if (clients.size() >= maxClientsKept && clients.count (clientAddress) == 0)
-        for (auto it = clients.begin(); it != clients.end();)
-            it = it->second.lockedUntil <= t ? clients.erase (it) : std::next (it);
-    auto& client = clients[clientAddress];
-    if (t < client.lockedUntil)
-        return { Outcome::lockedOut, {}, secondsUntil (client.lockedUntil) };
-
-    const bool right = isWellFormedPin (given) && CRYPTO_memcmp (given.data(), pin.data(), pin.size()) == 0;
-    if (! right)
+    if (! (isWellFormedPin (given) && sameSecret (given, pin)))
     {
-        countWrongPin (client);
+        countWrongPin (client, t);
         return { Outcome::wrongPin, {}, 0 };
     }
-    client.wrongInARow = 0;
-    sessions.push_back (makeToken());
-    if (sessions.size() > limits.maxSessions)
-        sessions.pop_front();
-    return { Outcome::accepted, sessions.back(), 0 };
+    clients.erase (device);
+    return { Outcome::accepted, openSession (device), 0 };
 }
 
-void RemoteSession::countWrongPin (Client& client)
+RemoteSession::Client& RemoteSession::clientFor (const std::string& device, TimePoint t)
 {
-    const auto t = now();
-    if (++client.wrongInARow >= limits.wrongPerClient)
+    if (const auto known = clients.find (device); known != clients.end())
     {
-        client.wrongInARow = 0;
-        client.lockedUntil = t + limits.clientLockout;
+        if (t - known->second.lastWrong >= limits.forgetAfter)
+            known->second = {};
+        return known->second;
     }
-    recentWrong.push_back (t);
-    while (! recentWrong.empty() && recentWrong.front() + limits.overallWindow <= t)
-        recentWrong.pop_front();
-    if ((int) recentWrong.size() >= limits.wrongOverall)
+    if (clients.size() >= maxClientsKept)
+        makeRoomForAnotherClient (t);
+    return clients[device];
+}
+
+void RemoteSession::makeRoomForAnotherClient (TimePoint t)
+{
+    for (auto it = clients.begin(); it != clients.end();)
+        it = it->second.waitUntil <= t ? clients.erase (it) : std::next (it);
+    if (clients.size() < maxClientsKept)
+        return;
+    const auto soonest = std::min_element (clients.begin(), clients.end(), [] (const auto& a, const auto& b)
     {
-        recentWrong.clear();
-        everyoneLockedUntil = t + limits.overallLockout;
-    }
+        return a.second.waitUntil < b.second.waitUntil;
+    });
+    clients.erase (soonest);
+}
+
+void RemoteSession::countWrongPin (Client& client, TimePoint t)
+{
+    client.lastWrong = t;
+    const int beyondFree = ++client.wrongPins - limits.freeWrongPins;
+    if (beyondFree <= 0)
+        return;
+    auto delay = limits.firstDelay;
+    for (int i = 1; i < beyondFree && delay < limits.longestDelay; ++i)
+        delay *= 2;
+    client.waitUntil = t + std::min (delay, limits.longestDelay);
+}
+
+bool RemoteSession::holdsSession (const std::string& device) const
+{
+    return std::any_of (sessions.begin(), sessions.end(), [&device] (const Session& s) { return s.device == device; });
+}
+
+std::string RemoteSession::openSession (const std::string& device)
+{
+    sessions.push_back ({ makeToken(), device });
+    if (sessions.size() > limits.maxSessions)
+        sessions.pop_front();
+    return sessions.back().token;
 }
 
 bool RemoteSession::isValid (const std::string& token) const
@@ -86,10 +118,22 @@ bool RemoteSession::isValid (const std::string& token) const
     if (token.empty())
         return false;
     std::lock_guard<std::mutex> guard (lock);
-    return std::any_of (sessions.begin(), sessions.end(), [&token] (const std::string& s)
+    return std::any_of (sessions.begin(), sessions.end(), [&token] (const Session& s) { return sameSecret (s.token, token); });
+}
+
+std::vector<RemoteSession::DelayedAddress> RemoteSession::delayedAddresses() const
+{
+    std::lock_guard<std::mutex> guard (lock);
+    const auto t = now();
+    std::vector<DelayedAddress> waiting;
+    for (const auto& [device, client] : clients)
+        if (t < client.waitUntil)
+            waiting.push_back ({ device, client.wrongPins, secondsUntil (client.waitUntil, t) });
+    std::sort (waiting.begin(), waiting.end(), [] (const DelayedAddress& a, const DelayedAddress& b)
     {
-        return s.size() == token.size() && CRYPTO_memcmp (s.data(), token.data(), s.size()) == 0;
+        return a.secondsLeft != b.secondsLeft ? a.secondsLeft > b.secondsLeft : a.address < b.address;
     });
+    return waiting;
 }
 
 std::string RemoteSession::getPin() const
@@ -104,24 +148,32 @@ std::string RemoteSession::renewPin()
     std::lock_guard<std::mutex> guard (lock);
     pin = fresh;
     sessions.clear();
+    clients.clear();
     return fresh;
 }
 
 std::string RemoteSession::makePin()
 {
-    // Rejection sampling keeps the six digits uniform: 2^32 is not a multiple of 10^6.
-    constexpr std::uint32_t range = 1000000, limit = (0xffffffffu / range) * range;
+    // Rejection sampling keeps the digits uniform: 2^32 is not a multiple of 10^8.
+    constexpr std::uint32_t range = []
+    {
+        std::uint32_t r = 1;
+        for (int i = 0; i < pinDigits; ++i)
+            r *= 10;
+        return r;
+    }();
+    constexpr std::uint32_t limit = (0xffffffffu / range) * range;
     std::uint32_t value = 0;
     do
         randomBytes (reinterpret_cast<unsigned char*> (&value), sizeof (value));
     while (value >= limit);
     auto text = std::to_string (value % range);
-    return std::string (6 - text.size(), '0') + text;
+    return std::string ((size_t) pinDigits - text.size(), '0') + text;
 }
 
 bool RemoteSession::isWellFormedPin (const std::string& p)
 {
-    return p.size() == 6 && std::all_of (p.begin(), p.end(), [] (char c) { return c >= '0' && c <= '9'; });
+    return p.size() == (size_t) pinDigits && std::all_of (p.begin(), p.end(), [] (char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string RemoteSession::makeToken()

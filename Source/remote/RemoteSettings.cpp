@@ -9,6 +9,8 @@ RemoteSettings::RemoteSettings (juce::PropertiesFile* s) : settings (s)
 {
     web = read ("remote", defaultWebPort);
     osc = read ("osc", defaultOscPort);
+    if (settings != nullptr)
+        oscSenders = parseSenders (settings->getValue ("oscAllowedSenders")).value_or (juce::StringArray());
 }
 
 RemoteSettings::Endpoint RemoteSettings::read (const char* prefix, int defaultPort) const
@@ -52,6 +54,47 @@ void RemoteSettings::setOsc (Endpoint e)
     write ("osc", osc);
     if (onChanged != nullptr)
         onChanged();
+}
+
+std::optional<juce::StringArray> RemoteSettings::parseSenders (const juce::String& typed)
+{
+    juce::StringArray addresses;
+    for (const auto& token : juce::StringArray::fromTokens (typed, ", \t\r\n", {}))
+    {
+        if (token.isEmpty())
+            continue;
+        const auto address = NetworkAddress::parse (token.toStdString());
+        if (! address)
+            return std::nullopt;
+        addresses.addIfNotAlreadyThere (juce::String (address->toString()));
+    }
+    return addresses;
+}
+
+std::vector<NetworkAddress> RemoteSettings::getOscSenderAddresses() const
+{
+    std::vector<NetworkAddress> addresses;
+    for (const auto& text : oscSenders)
+        addresses.push_back (*NetworkAddress::parse (text.toStdString()));   // stored only when they parse
+    return addresses;
+}
+
+bool RemoteSettings::setOscSenders (const juce::String& typed)
+{
+    const auto addresses = parseSenders (typed);
+    if (! addresses)
+        return false;
+    if (*addresses == oscSenders)
+        return true;
+    oscSenders = *addresses;
+    if (settings != nullptr)
+    {
+        settings->setValue ("oscAllowedSenders", oscSenders.joinIntoString (", "));
+        settings->saveIfNeeded();
+    }
+    if (onChanged != nullptr)
+        onChanged();
+    return true;
 }
 
 juce::String RemoteSettings::getStoredPin() const

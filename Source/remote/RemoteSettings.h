@@ -1,9 +1,13 @@
 #pragma once
+#include "NetworkAddress.h"
 #include <juce_data_structures/juce_data_structures.h>
+#include <optional>
+#include <vector>
 
 /** The "Remote" choices of the Audio and MIDI Settings window, kept in the settings: the web
     remote and OSC, each off by default, on its port, on this computer only unless the user
-    picks the network; and the remote's PIN. Message thread only. */
+    picks the network; the remote's PIN; and the addresses whose OSC is heard over the network.
+    Message thread only. */
 class RemoteSettings
 {
 public:
@@ -27,6 +31,16 @@ public:
     void setWeb (Endpoint);
     void setOsc (Endpoint);
 
+    /** The addresses besides this computer whose OSC messages are heard on the network, as
+        the user typed them (normalised); none: this computer only. */
+    juce::StringArray getOscSenders() const { return oscSenders; }
+    std::vector<NetworkAddress> getOscSenderAddresses() const;
+    /** Takes addresses separated by commas or spaces; nothing (and false) when one is not an
+        IP address, so that a typing slip never silently opens or closes OSC to someone. */
+    bool setOscSenders (const juce::String& typed);
+    /** The addresses in typed text, each in its usual form; nothing when one is not an address. */
+    static std::optional<juce::StringArray> parseSenders (const juce::String& typed);
+
     /** The stored PIN; empty when none was stored (the remote makes one). */
     juce::String getStoredPin() const;
     void storePin (const juce::String& pin);
@@ -48,4 +62,5 @@ private:
 
     juce::PropertiesFile* settings;
     Endpoint web, osc;
+    juce::StringArray oscSenders;
 };

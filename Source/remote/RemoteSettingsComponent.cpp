@@ -3,6 +3,9 @@
 namespace
 {
     enum Reach { thisComputer = 1, network = 2 };
+
+    constexpr const char* oscSendersHint =
+        "OSC carries no password: on the network, only this computer and these addresses are heard.";
 }
 
 RemoteSettingsComponent::RemoteSettingsComponent (StageRemote& r) : remote (r)
@@ -14,16 +17,67 @@ RemoteSettingsComponent::RemoteSettingsComponent (StageRemote& r) : remote (r)
     addAndMakeVisible (pinLabel);
     addAndMakeVisible (newPinButton);
     newPinButton.onClick = [this] { remote.renewPin(); };
+    waitingLabel.setFont (juce::Font (13.0f));
+    waitingLabel.setMinimumHorizontalScale (1.0f);
+    addAndMakeVisible (waitingLabel);
+    setUpOscSenders();
 
     auto& settings = remote.getSettings();
     settings.onStatusChanged = [this] { refresh(); };
     refresh();
     setSize (preferredWidth, preferredHeight);
+    startTimer (1000);
 }
 
 RemoteSettingsComponent::~RemoteSettingsComponent()
 {
+    stopTimer();
     remote.getSettings().onStatusChanged = nullptr;
+}
+
+void RemoteSettingsComponent::setUpOscSenders()
+{
+    oscSenders.setTextToShowWhenEmpty ("addresses, e.g. 192.168.1.30", juce::Colours::grey);
+    oscSenders.onReturnKey = [this] { applyOscSenders(); };
+    oscSenders.onFocusLost = [this] { applyOscSenders(); };
+    oscSendersNote.setFont (juce::Font (13.0f));
+    oscSendersNote.setMinimumHorizontalScale (1.0f);
+    for (auto* c : std::initializer_list<juce::Component*> { &oscSendersLabel, &oscSenders, &oscSendersNote })
+        addAndMakeVisible (c);
+}
+
+void RemoteSettingsComponent::applyOscSenders()
+{
+    if (! remote.getSettings().setOscSenders (oscSenders.getText()))
+    {
+        oscSendersNote.setText ("Not an IP address in the list: nothing was changed.", juce::dontSendNotification);
+        return;
+    }
+    refresh();
+}
+
+juce::String RemoteSettingsComponent::displayedPin (const juce::String& pin)
+{
+    return pin.substring (0, pin.length() / 2) + " " + pin.substring (pin.length() / 2);
+}
+
+juce::String RemoteSettingsComponent::waitingText (const std::vector<RemoteSession::DelayedAddress>& waiting)
+{
+    if (waiting.empty())
+        return "No address waits after wrong PINs.";
+    juce::StringArray named;
+    for (size_t i = 0; i < waiting.size() && i < (size_t) waitingAddressesNamed; ++i)
+        named.add (juce::String (waiting[i].address) + " (" + juce::String (waiting[i].wrongPins) + " wrong, "
+                   + juce::String (waiting[i].secondsLeft) + " s)");
+    auto text = "Waiting after wrong PINs: " + named.joinIntoString (", ");
+    if (const auto more = (int) waiting.size() - waitingAddressesNamed; more > 0)
+        text << " and " << more << " more";
+    return text;
+}
+
+void RemoteSettingsComponent::timerCallback()
+{
+    waitingLabel.setText (waitingText (remote.delayedAddresses()), juce::dontSendNotification);
 }
 
 void RemoteSettingsComponent::setUp (EndpointRow& row, const juce::String& name)
@@ -91,7 +145,10 @@ void RemoteSettingsComponent::refresh()
     const auto address = webAddress();
     show (webRow, settings.getWeb(), settings.webStatus.isNotEmpty() ? settings.webStatus : address);
     show (oscRow, settings.getOsc(), settings.oscStatus);
-    pinLabel.setText ("PIN: " + remote.getPin(), juce::dontSendNotification);
+    pinLabel.setText ("PIN: " + displayedPin (remote.getPin()), juce::dontSendNotification);
+    oscSenders.setText (settings.getOscSenders().joinIntoString (", "), false);
+    oscSendersNote.setText (oscSendersHint, juce::dontSendNotification);
+    timerCallback();
 }
 
 void RemoteSettingsComponent::layOut (EndpointRow& row, juce::Rectangle<int> area)
@@ -111,8 +168,13 @@ void RemoteSettingsComponent::resized()
     heading.setBounds (area.removeFromTop (24));
     layOut (webRow, area.removeFromTop (72));
     auto pinLine = area.removeFromTop (26);
-    pinLabel.setBounds (pinLine.removeFromLeft (130));
+    pinLabel.setBounds (pinLine.removeFromLeft (150));
     newPinButton.setBounds (pinLine.removeFromLeft (90).reduced (0, 1));
-    area.removeFromTop (14);
+    waitingLabel.setBounds (area.removeFromTop (34));
+    area.removeFromTop (10);
     layOut (oscRow, area.removeFromTop (72));
+    auto sendersLine = area.removeFromTop (26);
+    oscSendersLabel.setBounds (sendersLine.removeFromLeft (64));
+    oscSenders.setBounds (sendersLine.reduced (0, 1));
+    oscSendersNote.setBounds (area.removeFromTop (34));
 }

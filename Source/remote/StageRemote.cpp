@@ -24,7 +24,7 @@ StageRemote::~StageRemote()
 void StageRemote::renewPin()
 {
     settings.storePin (juce::String (session.renewPin()));
-    plog ("remote: new PIN");
+    plog ("remote: new PIN; every session and every count of wrong PINs ended");
     settings.statusChanged();
 }
 
@@ -51,12 +51,14 @@ void StageRemote::applyWebSettings()
 void StageRemote::applyOscSettings()
 {
     const auto wanted = settings.getOsc();
-    if (wanted == runningOsc && wanted.enabled == osc.isRunning())
+    const auto senders = settings.getOscSenders();
+    if (wanted == runningOsc && senders == runningOscSenders && wanted.enabled == osc.isRunning())
         return;
     runningOsc = wanted;
+    runningOscSenders = senders;
     osc.stop();
     settings.oscStatus.clear();
-    if (wanted.enabled && ! osc.start (wanted.port, wanted.network))
+    if (wanted.enabled && ! osc.start (wanted.port, wanted.network, settings.getOscSenderAddresses()))
         settings.oscStatus = osc.getLastError();
 }
 

@@ -29,8 +29,11 @@ public:
 
     RemoteSettings& getSettings() { return settings; }
     juce::String getPin() const { return juce::String (session.getPin()); }
-    /** "New PIN": every browser must give the new one. */
+    /** "New PIN": every browser must give the new one, and every address that had to wait
+        after wrong PINs may try again at once. */
     void renewPin();
+    /** The addresses that wait now after wrong PINs, for the window. */
+    std::vector<RemoteSession::DelayedAddress> delayedAddresses() const { return session.delayedAddresses(); }
 
     /** A command from a page, on the message thread. */
     void apply (const RemoteProtocol::Command& command);
@@ -53,6 +56,7 @@ private:
     OscServer osc;
     StageStatePublisher publisher;
     RemoteSettings::Endpoint runningWeb, runningOsc;
+    juce::StringArray runningOscSenders;
 
     JUCE_DECLARE_NON_COPYABLE (StageRemote)
 };

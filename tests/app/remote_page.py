@@ -7,10 +7,13 @@ import argparse
 import os
 import re
 import sys
+import time
+from urllib.parse import urlparse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 from remote_browser import (browser, click_action, fail, give_pin, log_text as player_log, open_pages, state,
                             text, visible, wait_until)
+from remote_neighbours import http, page_that_stops_reading, session_cookie, silent_connections
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--url", required=True)
@@ -21,6 +24,7 @@ parser.add_argument("--play-only", action="store_true",
                     help="give the PIN, press play once and return once the player plays (a set started from the page)")
 args = parser.parse_args()
 pin = os.environ["QV_REMOTE_PIN"]
+port = urlparse(args.url).port
 
 
 def log_text():
@@ -34,6 +38,84 @@ def press_play():
     wait_until(15, lambda: log_text().count("startUsingSegMovie state 4") > played_before,
                "the play button on the page did not start the player")
     wait_until(5, lambda: state(driver)["playing"], "the page does not show the song playing")
+
+
+def log_in(source):
+    """The PIN from another device; the answer's status and the session cookie it gives."""
+    status, head, _ = http(port, "POST", "/api/login", {"pin": pin}, source=source)
+    return status, session_cookie(head)
+
+
+def longest_state_gap_while(seconds, until, what):
+    """The longest time between two states the first page got, watched until until() holds (at
+    most seconds) and two seconds beyond; every state is timed by the page itself."""
+    driver.switch_to.window(driver.window_handles[0])
+    last = driver.execute_script("return window.qvRemote.lastStateAt")
+    longest, deadline, ends = 0.0, time.monotonic() + seconds, None
+    while ends is None or time.monotonic() < ends:
+        if ends is None and until():
+            ends = time.monotonic() + 2
+        if ends is None and time.monotonic() > deadline:
+            fail(what)
+        now = driver.execute_script("return window.qvRemote.lastStateAt")
+        if now != last:
+            longest, last = max(longest, now - last), now
+        if driver.execute_script("return performance.now()") - last > 2000:
+            fail(f"the page got no state for over 2 s while another page stopped reading")
+        time.sleep(0.05)
+    return longest / 1000
+
+
+def hostile_neighbours():
+    """Devices on the venue's network that are no band member's, or a phone gone from the Wi-Fi."""
+    # A page that stops reading: the other pages' states keep coming.
+    started = time.monotonic()
+    status, cookie = log_in("127.0.0.40")
+    if status != 200:
+        fail(f"a second device's login answered {status}")
+    stuck, opened = page_that_stops_reading(port, cookie, "127.0.0.40")
+    if not opened:
+        fail("the page that was to stop reading did not open")
+    gap = longest_state_gap_while(60, lambda: "remote: a page stopped taking the state" in log_text(),
+                                  "the player did not notice the page that stopped reading")
+    print(f"remote page: states at most {gap:.1f} s apart in {time.monotonic() - started:.0f} s while another page "
+          "stopped reading")
+    stuck.close()
+
+    # DNS rebinding: another site's name pointed at this machine still names that site.
+    for method, path, body in (("POST", "/api/login", {"pin": pin}), ("GET", "/", None)):
+        status, head, _ = http(port, method, path, body, host=f"rebound.example:{port}")
+        if status != 421 or session_cookie(head):
+            fail(f"{method} {path} for another host answered {status}")
+
+    # Wrong PINs from five devices keep nobody else out.
+    for device in range(2, 7):
+        for _ in range(5):
+            http(port, "POST", "/api/login", {"pin": "00000000" if pin != "00000000" else "11111111"},
+                 source=f"127.0.0.{device}")
+    started = time.monotonic()
+    status, cookie = log_in("127.0.0.7")
+    if status != 200 or not cookie or time.monotonic() - started > 10:
+        fail(f"after 25 wrong PINs from five devices a sixth with the right PIN got {status}")
+
+    # Connections that send nothing: a phone (its browser already running) still loads the page and
+    # is in within 2 s.
+    phone = browser(412, 915)
+    try:
+        phone.get(args.url)
+        wait_until(15, lambda: visible(phone, "login"), "the phone's browser did not show the page")
+        silent = silent_connections(port, 60)
+        started = time.monotonic()
+        phone.get(args.url)
+        wait_until(2, lambda: visible(phone, "login"), "with 60 silent connections the page did not load within 2 s")
+        give_pin(phone, pin)
+        wait_until(max(0.1, 2 - (time.monotonic() - started)), lambda: visible(phone, "remote"),
+                   "with 60 silent connections the phone was not in within 2 s")
+        print(f"remote page: a phone in {time.monotonic() - started:.1f} s beside 60 silent connections")
+        for s in silent:
+            s.close()
+    finally:
+        phone.quit()
 
 
 def play_set():
@@ -55,7 +137,7 @@ try:
     # --- the PIN: a wrong one is refused, the right one opens the remote -------------------------
     driver.get(args.url)
     wait_until(15, lambda: visible(driver, "login"), "the page did not ask for the PIN")
-    give_pin(driver, "111111" if pin != "111111" else "222222")
+    give_pin(driver, "11111111" if pin != "11111111" else "22222222")
     wait_until(10, lambda: text(driver, "login-message") == "Wrong PIN.", "a wrong PIN was not refused on the page")
     if visible(driver, "remote"):
         fail("the remote's controls showed after a wrong PIN")
@@ -91,7 +173,7 @@ try:
 
     # --- twenty pages open while the song plays: the audio path keeps up -------------------------
     open_pages(driver, args.url, args.pages)
-    wait_until(10, lambda: f"remote: page opened, {args.pages} open" in log_text(),
+    wait_until(10, lambda: f"remote: {args.pages} pages open" in log_text(),
                f"the player does not report {args.pages} open pages")
 
     heartbeat = re.compile(r"^audio underruns = (\d+)", re.M)
@@ -103,5 +185,9 @@ try:
     if not state(driver)["playing"]:
         fail("the song was not playing while the pages were open")
     print(f"remote page: PIN checks, play, section crossing and {args.pages} pages without underrun")
+
+    hostile_neighbours()
+    if not state(driver)["playing"]:
+        fail("the song stopped while other devices tried their luck")
 finally:
     driver.quit()

@@ -147,20 +147,29 @@ TEST (OscCommand, DamagedPacketsAreRefused)
     EXPECT_EQ (OscCommand::parse ("/quorvane/song/select", "i", nullptr, 1).kind, Kind::none);
 }
 
-TEST (OscCommand, OnlyLoopbackSendersAreHeardUnlessTheNetworkWasChosen)
+TEST (OscCommand, OnlyThisComputerAndTheAllowedSendersAreHeard)
 {
-    const struct { const char* address; bool loopbackOnly, network; } cases[] {
-        { "127.0.0.1", true, true },       { "127.5.6.7", true, true },        { "::1", true, true },
-        { "::ffff:127.0.0.1", true, true }, { "192.168.1.20", false, true },   { "10.0.0.1", false, true },
-        { "0.0.0.0", false, true },        { "::ffff:192.168.0.1", false, true }, { "fe80::1", false, true },
-        { "127.0.0.1.5", false, true },    { "1127.0.0.1", false, true },      { " 127.0.0.1", false, true },
-        { "127.0.0", false, true },        { "127.256.0.1", false, true },     { "127.0.0.1 ", false, true },
-        { "", false, true },
+    // With no senders allowed, and with 192.168.1.20 and 2001:db8::7 allowed: on this computer
+    // only, and on the network.
+    const std::vector<NetworkAddress> allowed { *NetworkAddress::parse ("192.168.1.20"), *NetworkAddress::parse ("2001:db8::7") };
+    const struct { const char* address; bool loopbackOnly, networkNoneAllowed, networkAllowed; } cases[] {
+        { "127.0.0.1", true, true, true },          { "127.5.6.7", true, true, true },
+        { "::1", true, true, true },                { "::ffff:127.0.0.1", true, true, true },
+        { "192.168.1.20", false, false, true },     { "::ffff:192.168.1.20", false, false, true },
+        { "2001:db8:0::7", false, false, true },    { "192.168.1.21", false, false, false },
+        { "10.0.0.1", false, false, false },        { "0.0.0.0", false, false, false },
+        { "fe80::1", false, false, false },         { "2001:db8::8", false, false, false },
+        { "127.0.0.1.5", false, false, false },     { "1127.0.0.1", false, false, false },
+        { " 127.0.0.1", false, false, false },      { "127.0.0", false, false, false },
+        { "127.256.0.1", false, false, false },     { "127.0.0.1 ", false, false, false },
+        { "0x7f.0.0.1", false, false, false },      { "", false, false, false },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.address);
-        EXPECT_EQ (OscCommand::acceptsSender (c.address, false), c.loopbackOnly);
-        EXPECT_EQ (OscCommand::acceptsSender (c.address, true), c.network);
+        EXPECT_EQ (OscCommand::acceptsSender (c.address, false, {}), c.loopbackOnly);
+        EXPECT_EQ (OscCommand::acceptsSender (c.address, false, allowed), c.loopbackOnly);
+        EXPECT_EQ (OscCommand::acceptsSender (c.address, true, {}), c.networkNoneAllowed);
+        EXPECT_EQ (OscCommand::acceptsSender (c.address, true, allowed), c.networkAllowed);
     }
 }

@@ -1,5 +1,7 @@
 #include "remote/OscServer.h"
+#include "LogCapture.h"
 #include "OscTestPackets.h"
+#include "support/WaitFor.h"
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <lo/lo.h>
@@ -240,7 +242,7 @@ TEST_F (OscServerTest, APortInUseIsReportedAndAStoppedServerFreesItsPort)
     EXPECT_FALSE (server.getLastError().isEmpty());
 }
 
-TEST_F (OscServerTest, OnlyTheNetworkChoiceListensBeyondThisComputer)
+TEST_F (OscServerTest, BeyondThisComputerOnlyTheAllowedSendersAreHeardOnTheNetwork)
 {
     juce::IPAddress outside;
     for (const auto& address : juce::IPAddress::getAllAddresses())
@@ -249,22 +251,44 @@ TEST_F (OscServerTest, OnlyTheNetworkChoiceListensBeyondThisComputer)
     if (outside.isNull())
         GTEST_SKIP() << "this machine has no address beyond loopback";
 
+    // Sent to the machine's own network address, a packet comes from that address, not loopback.
+    const auto outsideAddress = *NetworkAddress::parse (outside.toString().toStdString());
     lo_address toOutside = lo_address_new (outside.toString().toRawUTF8(), juce::String (port).toRawUTF8());
+    const struct { bool network; bool allowed; bool heard; } cases[] {
+        { false, false, false }, { false, true, false }, { true, false, false }, { true, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.network ? "network" : "this computer") + (c.allowed ? ", allowed" : ""));
+        calls.clear();
+        OscServer server (recordingHandlers());
+        ASSERT_TRUE (server.start (port, c.network, c.allowed ? std::vector<NetworkAddress> { outsideAddress }
+                                                               : std::vector<NetworkAddress> {})) << server.getLastError();
+        server.publish ("Song A", "Intro", 1.5);
+        Listener subscriber;
+        lo_send_from (toOutside, subscriber.server, LO_TT_IMMEDIATE, "/quorvane/subscribe", "");
+        lo_send (toOutside, "/quorvane/next", "");
+        send ("/quorvane/previous");   // from loopback: always heard, and after the others
+        ASSERT_TRUE (pumpUntil ([&] { return calls.contains ("action previousSong"); }, [&] { subscriber.poll(); }));
+        EXPECT_EQ (calls.contains ("action nextSong"), c.heard);
+        EXPECT_EQ (subscriber.messages.contains ("/quorvane/song Song A"), c.heard);   // no state for a stranger
+    }
+    lo_address_free (toOutside);
+}
+
+TEST_F (OscServerTest, AFloodBeyondWhatTheMessageThreadTakesIsDroppedWithOneLogLine)
+{
+    LogCapture log;
     {
         OscServer server (recordingHandlers());
         ASSERT_TRUE (server.start (port, false)) << server.getLastError();
-        lo_send (toOutside, "/quorvane/next", "");
-        send ("/quorvane/previous");
-        ASSERT_TRUE (pumpUntil ([&] { return calls.contains ("action previousSong"); }));
-        EXPECT_EQ (calls, juce::StringArray ({ "action previousSong" }));
+        const auto packet = OscTestPackets::packet ("/quorvane/tempo/up");
+        juce::DatagramSocket sender;
+        for (int i = 0; i < 400; ++i)
+            sender.write ("127.0.0.1", port, packet.data(), (int) packet.size());
+        ASSERT_TRUE (waitFor ([&] { return log.count ("OSC: ") > 1; }, patienceMs));   // the first dropped one
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        EXPECT_LT (calls.size(), 400);
+        EXPECT_EQ (log.count ("dropped: they came faster than the player takes them"), 1);
     }
-    calls.clear();
-    {
-        OscServer server (recordingHandlers());
-        ASSERT_TRUE (server.start (port, true)) << server.getLastError();
-        lo_send (toOutside, "/quorvane/next", "");
-        ASSERT_TRUE (pumpUntil ([&] { return calls.size() >= 1; }));
-        EXPECT_EQ (calls, juce::StringArray ({ "action nextSong" }));
-    }
-    lo_address_free (toOutside);
 }

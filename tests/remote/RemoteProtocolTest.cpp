@@ -74,19 +74,21 @@ TEST (RemoteProtocol, MessagesOverTheLimitAreRefusedWhateverTheyHold)
     EXPECT_TRUE (RemoteProtocol::parseCommand (padded).has_value());
 }
 
-TEST (RemoteProtocol, ALoginBodyHoldsExactlySixDigits)
+TEST (RemoteProtocol, ALoginBodyHoldsExactlyEightDigits)
 {
     struct Case { const char* body; std::optional<std::string> pin; };
     const Case cases[] = {
-        { R"({"pin":"012345"})", "012345" },
-        { R"({ "pin" : "999999" })", "999999" },
-        { R"({"pin":"12345"})", std::nullopt },
+        { R"({"pin":"01234567"})", "01234567" },
+        { R"({ "pin" : "99999999" })", "99999999" },
+        { R"({"pin":"123456"})", std::nullopt },
         { R"({"pin":"1234567"})", std::nullopt },
-        { R"({"pin":"12345a"})", std::nullopt },
-        { R"({"pin":123456})", std::nullopt },
-        { R"({"pin":"123456","x":"1"})", std::nullopt },
-        { R"({"PIN":"123456"})", std::nullopt },
-        { "pin=123456", std::nullopt },
+        { R"({"pin":"123456789"})", std::nullopt },
+        { R"({"pin":"1234567a"})", std::nullopt },
+        { R"({"pin":"1234 5678"})", std::nullopt },
+        { R"({"pin":12345678})", std::nullopt },
+        { R"({"pin":"12345678","x":"1"})", std::nullopt },
+        { R"({"PIN":"12345678"})", std::nullopt },
+        { "pin=12345678", std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ (RemoteProtocol::parsePin (c.body), c.pin) << c.body;
@@ -106,6 +108,12 @@ TEST (RemoteProtocol, TheSessionCookieIsFoundAmongOthers)
         { "qvsession=" + std::string (63, 'a') + "g", "" },
         { "", "" },
         { ";;; ;", "" },
+        { "qvsession=\"" + token + "\"", token },                  // quoted
+        { "qvsession=" + mixed + "; qvsession=" + token, mixed },   // the first one counts
+        { "qvsession=; other=" + token, "" },
+        { "other=qvsession=" + token, "" },                      // inside another cookie's value
+        { "qvsession=" + token.substr (0, 32) + " " + token.substr (32), "" },
+        { std::string ("qvsession=") + '\0' + token, "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (RemoteProtocol::sessionFromCookies (c.header), c.expected) << c.header;
@@ -127,4 +135,32 @@ TEST (RemoteProtocol, OnlyThePlayersOwnOriginMayDriveIt)
     };
     for (const auto& c : cases)
         EXPECT_EQ (RemoteProtocol::isSameOrigin (c.origin, c.host), c.allowed) << c.origin << " on " << c.host;
+}
+
+TEST (RemoteProtocol, OnlyThisMachinesNamesAndAddressesAreItsHost)
+{
+    RemoteProtocol::OwnHost own;
+    own.names = { "localhost", "band-laptop", "band-laptop.local" };
+    for (const char* address : { "127.0.0.1", "::1", "192.168.1.20", "2001:db8::20" })
+        own.addresses.push_back (*NetworkAddress::parse (address));
+    own.port = 8920;
+
+    struct Case { std::string host; bool ours; };
+    const Case cases[] = {
+        { "127.0.0.1:8920", true },        { "192.168.1.20:8920", true },    { "[::1]:8920", true },
+        { "[2001:db8::20]:8920", true },   { "[2001:DB8:0::20]:8920", true }, { "localhost:8920", true },
+        { "Band-Laptop:8920", true },      { "band-laptop.local:8920", true },
+        // another machine, another port, another site's name pointed at this machine
+        { "192.168.1.21:8920", false },    { "127.0.0.2:8920", false },      { "127.0.0.1:8921", false },
+        { "127.0.0.1", false },            { "127.0.0.1:", false },          { "127.0.0.1:08920", false },
+        { "127.0.0.1:+8920", false },      { "127.0.0.1:8920:8920", false }, { "127.0.0.1:89200", false },
+        { "evil.example:8920", false },    { "band-laptop.evil.example:8920", false }, { "localhost.:8920", false },
+        { "::1:8920", false },             { "[::1]", false },               { "[::1]8920", false },
+        { "[127.0.0.1]:8920", false },     { "[localhost]:8920", false },    { "[::ffff:127.0.0.1]:8920", false },
+        { "0x7f000001:8920", false },      { "2130706433:8920", false },      { ":8920", false },
+        { "", false },                     { "user@localhost:8920", false }, { "localhost:8920/", false },
+        { " localhost:8920", false },      { std::string ("localhost:8920\0", 15), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (RemoteProtocol::isOwnHost (c.host, own), c.ours) << c.host;
 }

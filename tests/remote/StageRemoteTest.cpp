@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "remote/StageRemote.h"
 #include "control/FakeKeyboardActions.h"
+#include "LogCapture.h"
 #include "OscTestPackets.h"
 #include "mixer/MixState.h"
 #include "player/PlayerState.h"
@@ -151,4 +152,55 @@ TEST_F (StageRemoteTest, OscCommandsTakeTheSameWayAsThePagesCommands)
 
     remote.getSettings().setOsc ({ false, port, false });
     EXPECT_FALSE (remote.getOscServer().isRunning());
+}
+
+TEST (RemoteSettings, OscSendersAreTakenOnlyWhenEveryOneIsAnAddress)
+{
+    struct Case { const char* typed; std::optional<juce::StringArray> senders; };
+    const Case cases[] = {
+        { "", juce::StringArray() },
+        { "192.168.1.30", juce::StringArray ({ "192.168.1.30" }) },
+        { " 192.168.1.30,10.0.0.7  2001:DB8::7\n", juce::StringArray ({ "192.168.1.30", "10.0.0.7", "2001:db8::7" }) },
+        { "10.0.0.7, 10.0.0.7", juce::StringArray ({ "10.0.0.7" }) },
+        { "::ffff:10.0.0.7", juce::StringArray ({ "10.0.0.7" }) },
+        { "192.168.1.30, desk.local", std::nullopt },
+        { "192.168.1.300", std::nullopt },
+        { "192.168.1.0/24", std::nullopt },
+        { "192.168.1.30:9000", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (RemoteSettings::parseSenders (c.typed), c.senders) << c.typed;
+}
+
+TEST_F (StageRemoteTest, TheOscSendersAreKeptAndTheServerHearsThemAfterAChange)
+{
+    LogCapture log;
+    TestHome home;
+    juce::PropertiesFile::Options options;
+    options.applicationName = "remote";
+    options.filenameSuffix = "settings";
+    juce::PropertiesFile settings (home.path().getChildFile ("remote.settings"), options);
+    const StageRemote::Player player { {}, {}, {}, [] { return StageState(); } };
+    const int port = freeUdpPort();
+    {
+        StageRemote remote (&settings, player);
+        remote.getSettings().setOsc ({ true, port, true });
+        ASSERT_TRUE (remote.getOscServer().isRunning());
+        const auto listening = "OSC: listening on port " + juce::String (port);
+        EXPECT_EQ (log.count (listening + " (the network: this computer and 0 allowed senders)"), 1);
+        EXPECT_FALSE (remote.getSettings().setOscSenders ("10.0.0.7, mixer"));
+        EXPECT_TRUE (remote.getSettings().getOscSenders().isEmpty());
+        EXPECT_TRUE (remote.getSettings().setOscSenders ("10.0.0.7 192.168.1.30"));
+        EXPECT_EQ (settings.getValue ("oscAllowedSenders"), "10.0.0.7, 192.168.1.30");
+        EXPECT_EQ (log.count (listening + " (the network: this computer and 2 allowed senders)"), 1);
+        EXPECT_TRUE (remote.getOscServer().isRunning());
+    }
+    StageRemote restarted (&settings, player);
+    EXPECT_EQ (restarted.getSettings().getOscSenders(), juce::StringArray ({ "10.0.0.7", "192.168.1.30" }));
+    EXPECT_TRUE (restarted.getOscServer().isRunning());
+
+    // A damaged list in the settings hears this computer only.
+    settings.setValue ("oscAllowedSenders", "10.0.0.7, not an address");
+    StageRemote damaged (&settings, player);
+    EXPECT_TRUE (damaged.getSettings().getOscSenders().isEmpty());
 }

@@ -25,5 +25,5 @@ SETTINGS
     start_first_time
     wait_until 10 log_has "remote: listening on 127.0.0.1:$remote_port" || fail "the remote did not start on its stored port"
     remote_pin=$(setting remotePin)
-    [[ "$remote_pin" =~ ^[0-9]{6}$ ]] || fail "no six-digit PIN in the settings"
+    [[ "$remote_pin" =~ ^[0-9]{8}$ ]] || fail "no eight-digit PIN in the settings"
 }
