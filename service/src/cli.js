@@ -9,7 +9,7 @@ const { Store } = require('./store');
 const accounts = require('./accounts');
 const passwords = require('./passwords');
 const { addDemoAccounts } = require('./demo');
-const { readNewPassword } = require('./prompt');
+const { readNewPassword, expectPassword, endPassword } = require('./prompt');
 const { LoginLimits } = require('./limits');
 const { LoginService } = require('./login');
 const { LocalBucket } = require('./bucket');
@@ -202,6 +202,7 @@ async function users(argv) {
   const [command, ...rest] = positional;
   if (command && !userCommands[command]) throw new UsageError(`unknown users command ${command}`);
   if (!command && !options.demo) throw new UsageError('users needs a command');
+  if (command === 'add' || command === 'passwd') expectPassword();
   await withStore(options, async (store) => {
     if (options.demo) await addDemoAccounts(store, passwords.hashPassword);
     if (command) await userCommands[command](store, options, rest);
@@ -284,6 +285,8 @@ async function main(argv) {
     console.error(`quorvane-service: ${error.message}`);
     if (error instanceof UsageError) console.error(usage);
     return error instanceof UsageError ? 2 : 1;
+  } finally {
+    endPassword();
   }
 }
 

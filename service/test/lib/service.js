@@ -132,4 +132,4 @@ function servedUntilTheEnd(after) {
   };
 }
 
-module.exports = { servedUntilTheEnd, backends, freshSite, runCli, startService, tempDir, base64, loginQuery, addUser, waitFor, command };
+module.exports = { cleanEnv, servedUntilTheEnd, backends, freshSite, runCli, startService, tempDir, base64, loginQuery, addUser, waitFor, command };
