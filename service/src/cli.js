@@ -26,6 +26,7 @@ const usage = `usage:
   quorvane-service users add NAME --level L [--caps 1,2,3] [--score-groups 1,2] [--display-name TEXT] [--email ADDR]
   quorvane-service users set NAME [--level L] [--caps LIST] [--score-groups LIST] [--display-name TEXT] [--email ADDR]
   quorvane-service users passwd|disable|enable NAME
+  quorvane-service users rename OLD NEW
   quorvane-service users list [--json]
   quorvane-service users --demo
   quorvane-service downloads [--since DATE] [--json]
@@ -37,8 +38,8 @@ input or a prompt, never from the command line.`;
 const defaultPort = 8917;
 const defaultOfflineDays = 14;
 
-async function withStore(options, work) {
-  const db = await openDatabase(settings.databaseSettings(options));
+async function withStore(options, work, { mending = false } = {}) {
+  const db = await openDatabase(settings.databaseSettings(options), { mending });
   try {
     return await work(new Store(db));
   } finally {
@@ -160,6 +161,14 @@ const userCommands = {
     await store.updateUser(name, { passwordHash: await passwords.hashPassword(await readNewPassword()) });
     console.log(`new password for ${name}`);
   },
+  // Also while names that differ only in case keep the database from being brought up to date.
+  async rename(store, options, positional) {
+    if (positional.length !== 2) throw new UsageError('users rename takes the old name and the new one');
+    const [oldName, newName] = [positional[0], accounts.checkUserName(positional[1])];
+    mustExist(await store.findUserExactly(oldName), oldName);
+    if (!(await store.renameUser(oldName, newName))) throw new Error(`user ${newName} exists already`);
+    console.log(`renamed ${oldName} to ${newName}`);
+  },
   async disable(store, options, positional) { await setDisabled(store, requireName(positional), 1); },
   async enable(store, options, positional) { await setDisabled(store, requireName(positional), 0); },
   async list(store, options) {
@@ -203,10 +212,11 @@ async function users(argv) {
   if (command && !userCommands[command]) throw new UsageError(`unknown users command ${command}`);
   if (!command && !options.demo) throw new UsageError('users needs a command');
   if (command === 'add' || command === 'passwd') expectPassword();
+  const mending = (command === 'rename' || command === 'list') && !options.demo;
   await withStore(options, async (store) => {
     if (options.demo) await addDemoAccounts(store, passwords.hashPassword);
     if (command) await userCommands[command](store, options, rest);
-  });
+  }, { mending });
 }
 
 // --- downloads, key, bucket

@@ -3,6 +3,7 @@
 const accounts = require('./accounts');
 const passwords = require('./passwords');
 const entitlement = require('./entitlement');
+const { folded } = require('./store');
 
 const errors = {
   wrong: 'Unknown user name or wrong password',
@@ -42,7 +43,8 @@ class LoginService {
         if (error instanceof passwords.ClientGone) return null;
         throw error;
       }
-      const ticket = await this.limits.begin(name, address);
+      // Guesses at "Anna" and "anna" are guesses at one account.
+      const ticket = await this.limits.begin(folded(name), address);
       if (!ticket) return accounts.failureAnswer(errors.tooMany);
       const row = await this.store.findUser(name);
       if (signal && signal.aborted) {
@@ -56,7 +58,8 @@ class LoginService {
       release();
       if (!matches) return accounts.failureAnswer(errors.wrong);
       if (!usable) return accounts.failureAnswer(errors.disabled);
-      const account = accounts.describe(row);
+      // The entitlement names the user as the player gave the name, which is what the player compares.
+      const account = { ...accounts.describe(row), name };
       return accounts.successAnswer(account, await this.entitlementFor(account));
     } finally {
       if (release) release();

@@ -5,13 +5,31 @@ const entitlement = require('./entitlement');
 const userColumns = { displayName: 'display_name', email: 'email', passwordHash: 'password_hash', levelFlags: 'level_flags',
                       admin: 'admin', caps: 'caps', scoreGroups: 'score_groups', disabled: 'disabled' };
 
+// A user name is one account whatever its case. Names hold ASCII only, so folding ASCII letters here
+// matches lower() in both databases, which only SQL-side names pass through.
+function folded(name) {
+  return String(name).replace(/[A-Z]+/g, (letters) => letters.toLowerCase());
+}
+
 class Store {
   constructor(db) { this.db = db; }
 
   // --- accounts
 
   async findUser(name) {
+    return this.db.get('SELECT * FROM users WHERE lower(name) = ?', [folded(name)]);
+  }
+
+  // Spelt exactly so: while older names that differ only in case are being mended.
+  async findUserExactly(name) {
     return this.db.get('SELECT * FROM users WHERE name = ?', [name]);
+  }
+
+  // False when another account has the new name, whatever its case.
+  async renameUser(oldName, newName) {
+    const taken = await this.db.get('SELECT name FROM users WHERE lower(name) = ? AND name <> ?', [folded(newName), oldName]);
+    if (taken) return false;
+    return (await this.db.run('UPDATE users SET name = ?, updated_at = ? WHERE name = ?', [newName, Date.now(), oldName])).changes === 1;
   }
 
   async listUsers() {
@@ -26,7 +44,7 @@ class Store {
     const columns = names.map((key) => userColumns[key] || key);
     const result = await this.db.run(
       `INSERT INTO users (${columns.join(', ')}, created_at, updated_at) VALUES (${columns.map(() => '?').join(', ')}, ?, ?)
-       ON CONFLICT (name) DO NOTHING`, [...values, now, now]);
+       ON CONFLICT DO NOTHING`, [...values, now, now]);
     return result.changes === 1;
   }
 
@@ -34,8 +52,8 @@ class Store {
   async updateUser(name, changes) {
     const keys = Object.keys(changes).filter((key) => userColumns[key] && changes[key] !== undefined);
     const assignments = keys.map((key) => `${userColumns[key]} = ?`);
-    const result = await this.db.run(`UPDATE users SET ${[...assignments, 'updated_at = ?'].join(', ')} WHERE name = ?`,
-                                     [...keys.map((key) => changes[key]), Date.now(), name]);
+    const result = await this.db.run(`UPDATE users SET ${[...assignments, 'updated_at = ?'].join(', ')} WHERE lower(name) = ?`,
+                                     [...keys.map((key) => changes[key]), Date.now(), folded(name)]);
     return result.changes === 1;
   }
 
@@ -105,4 +123,4 @@ class Store {
   }
 }
 
-module.exports = { Store };
+module.exports = { Store, folded };

@@ -2,6 +2,7 @@
 const { describe, test, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { backends, freshSite, addUser, servedUntilTheEnd } = require('./lib/service');
+const { openDatabase } = require('../src/db');
 
 const wrongPassword = { status: 'error', error: 'Unknown user name or wrong password' };
 
@@ -107,6 +108,59 @@ for (const backend of backends) {
       assert.deepEqual(Object.fromEntries(listed.map((u) => [u.name, u.level])), levels);
       const lev4 = await demo.login('demo-lev4', 'lev4-demo-pw');
       assert.deepEqual([lev4.lev2, lev4.lev4, lev4.cap2, lev4.scoregroup2], [true, true, true, true]);
+    });
+
+    test('a user name is one account whatever its case', async () => {
+      const site = await freshSite(backend);
+      await addUser(site, 'Anna', 'anna-pw-12345', ['--level', '1']);
+      for (const other of ['anna', 'ANNA', 'aNNa']) {
+        const again = await site.cli(['users', 'add', other, '--level', '2'], { input: 'other-pw-12345\n' });
+        assert.equal(again.code, 1, other);
+        assert.match(again.stderr, /exists already/, other);
+      }
+      assert.equal((await site.cli(['users', 'set', 'anna', '--level', '3'])).code, 0);
+      const listed = JSON.parse((await site.cli(['users', 'list', '--json'])).stdout);
+      assert.deepEqual(listed.map((u) => [u.name, u.level]), [['Anna', 3]]);
+      const service = await serve(site);
+      const answer = await service.login('aNNA', 'anna-pw-12345');
+      assert.equal(answer.status, 'ok');
+      assert.equal(JSON.parse(Buffer.from(answer.entitlement.split('.')[0], 'base64')).user, 'aNNA', 'named as the player gave it');
+    });
+
+    test('names of an older database that differ only in case stop the start, naming them, until renamed', async () => {
+      const site = await freshSite(backend);
+      await addUser(site, 'anna', 'anna-pw-12345');
+      await addUser(site, 'bob', 'bob-pw-12345');
+      // As an earlier version left it: no folded index yet, and the same names in other cases.
+      const settings = { dataDir: site.data, databaseUrl: site.env.DATABASE_URL };
+      const db = await openDatabase(settings);
+      await db.exec('DROP INDEX users_name_folded');
+      await db.run('DELETE FROM schema_migrations WHERE version = 5');
+      for (const name of ['Anna', 'BOB'])
+        await db.run("INSERT INTO users (name, password_hash, created_at, updated_at) SELECT ?, password_hash, 1, 1 FROM users WHERE name = ?",
+                     [name, name.toLowerCase()]);
+      await db.close();
+
+      for (const args of [['serve', '--port', '0'], ['key'], ['users', 'set', 'anna', '--level', '2']]) {
+        const refused = await site.cli(args, { timeoutMs: 15000 });
+        assert.equal(refused.code, 1, args.join(' '));
+        assert.match(refused.stderr, /user names that differ only in case: "Anna" and "anna"; "BOB" and "bob"\. .*users rename OLD NEW/, args.join(' '));
+      }
+      const listed = await site.cli(['users', 'list', '--json']);
+      assert.deepEqual(JSON.parse(listed.stdout).map((u) => u.name), ['anna', 'bob', 'Anna', 'BOB']);
+      const clash = await site.cli(['users', 'rename', 'Anna', 'ANNA']);
+      assert.equal(clash.code, 1);
+      assert.match(clash.stderr, /user ANNA exists already/);
+      assert.match((await site.cli(['users', 'rename', 'nobody', 'x'])).stderr, /no user nobody/);
+      for (const [from, to] of [['Anna', 'anna-b'], ['bob', 'robert']])
+        assert.equal((await site.cli(['users', 'rename', from, to])).code, 0, `${from} to ${to}`);
+
+      const service = await serve(site);
+      assert.equal((await service.login('ANNA-B', 'anna-pw-12345')).status, 'ok');
+      assert.equal((await service.login('Robert', 'bob-pw-12345')).status, 'ok');
+      assert.equal((await service.login('bob', 'bob-pw-12345')).status, 'ok', 'BOB is bob now');
+      const again = await site.cli(['users', 'add', 'Anna-B', '--level', '1'], { input: 'x-pw-1234567\n' });
+      assert.match(again.stderr, /exists already/);
     });
 
     test('users --demo adds the demo accounts once, beside the existing users', async () => {

@@ -25,8 +25,9 @@ function keepPrivate(file) {
   }
 }
 
-// PostgreSQL when a database address is configured, else SQLite in the data folder.
-async function openDatabase({ dataDir, databaseUrl }) {
+// PostgreSQL when a database address is configured, else SQLite in the data folder. A schema that
+// cannot be brought up to date refuses to open, unless `mending` (for the commands that mend it).
+async function openDatabase({ dataDir, databaseUrl }, { mending = false } = {}) {
   let database;
   if (databaseUrl) {
     const { PostgresDatabase } = require('./postgres');
@@ -40,6 +41,7 @@ async function openDatabase({ dataDir, databaseUrl }) {
   }
   try {
     await migrate(database);
+    if (database.migrationBlocked && !mending) throw new Error(database.migrationBlocked);
   } catch (error) {
     await database.close().catch(() => {});
     throw error;

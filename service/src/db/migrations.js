@@ -67,6 +67,23 @@ const steps = [
       ALTER TABLE login_attempts ADD COLUMN address TEXT NOT NULL DEFAULT '';
       CREATE INDEX login_attempts_pair ON login_attempts (scope, subject, address, at);`,
   },
+  {
+    version: 5,
+    name: 'user names without regard to case',
+    // Names that differ only in case, made by earlier versions, must be renamed first.
+    blockedBy: async (db) => {
+      const rows = await db.all(`SELECT name FROM users WHERE lower(name) IN
+                                   (SELECT lower(name) FROM users GROUP BY lower(name) HAVING COUNT(*) > 1)
+                                 ORDER BY lower(name), name`);
+      if (rows.length === 0) return null;
+      const groups = new Map();
+      for (const { name } of rows) groups.set(name.toLowerCase(), [...(groups.get(name.toLowerCase()) || []), `"${name}"`]);
+      return `user names that differ only in case: ${[...groups.values()].map((names) => names.join(' and ')).join('; ')}. ` +
+             'Each name is one account whatever its case: rename all but one of each with ' +
+             '"quorvane-service users rename OLD NEW", then start again';
+    },
+    sql: () => 'CREATE UNIQUE INDEX users_name_folded ON users (lower(name));',
+  },
 ];
 
 async function appliedVersions(db) {
@@ -74,12 +91,19 @@ async function appliedVersions(db) {
   return new Set((await db.all('SELECT version FROM schema_migrations')).map((row) => Number(row.version)));
 }
 
-// Brings the schema up to date; safe to run at every start and from several instances at once.
+// Brings the schema up to date; safe to run at every start and from several instances at once. A
+// step that cannot run yet stops there, its reason kept in `database.migrationBlocked`.
 async function migrate(database) {
   return database.exclusive(async (db) => {
     const applied = await appliedVersions(db);
     const done = [];
+    database.migrationBlocked = null;
     for (const step of steps.filter((s) => !applied.has(s.version))) {
+      const blocked = step.blockedBy ? await step.blockedBy(db) : null;
+      if (blocked) {
+        database.migrationBlocked = blocked;
+        break;
+      }
       await db.exec(step.sql(dialects[database.kind]));
       await db.run('INSERT INTO schema_migrations (version, name, applied_at) VALUES (?, ?, ?)', [step.version, step.name, Date.now()]);
       done.push(step.version);
