@@ -15,7 +15,7 @@ const { LoginService } = require('./login');
 const { LocalBucket } = require('./bucket');
 const { Service, defaultDownloadLogLimit } = require('./server');
 const { bucketInit } = require('./bucket-init');
-const { deploymentSettings } = require('./deployment');
+const { deploymentSettings, checkedAddress } = require('./deployment');
 const { TrustedProxies, isLoopback } = require('./proxies');
 
 const usage = `usage:
@@ -278,7 +278,9 @@ async function bucket(argv, env = process.env) {
   const loginUrl = options['login-url'] || env.QV_SERVICE_LOGIN_URL;
   if (!config || !name || !loginUrl)
     throw new UsageError('bucket init needs --s3cmd-config, --bucket and --login-url (or QV_S3CMD_CONFIG, QV_S3_BUCKET, QV_SERVICE_LOGIN_URL)');
-  await bucketInit({ config, bucket: name, loginUrl, force: Boolean(options.force) });
+  // The players are sent to this address: it must be one they can reach.
+  const login = checkedAddress(loginUrl, options['login-url'] ? '--login-url' : 'QV_SERVICE_LOGIN_URL');
+  await bucketInit({ config, bucket: name, loginUrl: login, force: Boolean(options.force) });
 }
 
 const commands = { serve, users, downloads, key, bucket };

@@ -40,12 +40,34 @@ describe('bucket init', { skip: missing }, () => {
     assert.match(second.stdout, /kept s3:\/\/qvtest\/song_list_qzm.json/);
     assert.equal(JSON.parse((await read('song_list_qzm.json')).body).length, 1);
 
-    assert.equal((await init('--force')).code, 0);
-    assert.deepEqual(JSON.parse((await read('song_list_qzm.json')).body), []);
+    // --force replaces what it wrote, never a song list with songs in it.
+    fs.writeFileSync(path.join(data, 'old-control.json'), '{"auth_url":"http://old.example/api/login"}');
+    execFileSync('s3cmd', [`--config=${config}`, '--quiet', 'put', '--acl-public', path.join(data, 'old-control.json'),
+                           's3://qvtest/zorlplayer_control.json']);
+    const forced = await init('--force');
+    assert.equal(forced.code, 0, forced.stderr);
+    assert.match(forced.stdout, /kept s3:\/\/qvtest\/song_list_qzm\.json \(a song list with 1 songs: --force never empties one\)/);
+    assert.deepEqual(JSON.parse((await read('song_list_qzm.json')).body), [{ songId: 'song_0001_0301' }]);
+    assert.equal(JSON.parse((await read('zorlplayer_control.json')).body).auth_url, 'https://songs.example.org/api/login');
+    assert.deepEqual(JSON.parse((await read('song_list_upload_test.json')).body), []);
 
     const output = [first, second].map((r) => r.stdout + r.stderr).join('');
     for (const secret of fs.readFileSync(config, 'utf8').match(/^(access_key|secret_key) = (.*)$/gm).map((l) => l.split(' = ')[1]))
       assert.ok(!output.includes(secret), 'the bucket keys stay out of the output');
+  });
+
+  test('refuses a login address the players could not use, never repeating a password in it', async () => {
+    for (const [url, message] of [['songs.example.org/api/login', /--login-url takes an absolute http:\/\/ or https:\/\/ address/],
+                                  ['ftp://songs.example.org/api/login', /--login-url takes an absolute/],
+                                  ['https://admin:s3cret-pw@songs.example.org/api/login', /--login-url must not carry a user name or password/]]) {
+      const result = await runCli(['bucket', 'init', '--s3cmd-config', '/nonexistent', '--bucket', 'qvtest', '--login-url', url]);
+      assert.equal(result.code, 2, url);
+      assert.match(result.stderr, message, url);
+      assert.doesNotMatch(result.stderr + result.stdout, /s3cret/);
+    }
+    const fromSettings = await runCli(['bucket', 'init', '--s3cmd-config', '/nonexistent', '--bucket', 'qvtest'],
+                                      { env: { QV_SERVICE_LOGIN_URL: '/api/login' } });
+    assert.match(fromSettings.stderr, /QV_SERVICE_LOGIN_URL takes an absolute/);
   });
 
   test('says what it needs when the bucket is not named, with or without the --data every command takes', async () => {
