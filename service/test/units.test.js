@@ -67,3 +67,13 @@ test('hash turns go address by address, a full line turns logins away, a hung-up
   assert.deepEqual(granted, ['burst', 'burst', 'player', 'burst', 'burst']);
   assert.equal(queue.size, 0);
 });
+
+test('both guides give the s3cmd configuration the owner and mode the package test installs it with', () => {
+  const fs = require('node:fs');
+  const path = require('node:path');
+  const root = path.join(__dirname, '..', '..');
+  const flat = (file) => fs.readFileSync(path.join(root, file), 'utf8').replace(/\s+/g, ' ');
+  for (const guide of ['service/README.md', 'README.md'])
+    assert.match(flat(guide), /`s3cmd` configuration[^.]{0,60}owner root, group `quorvane-service`, mode 640/, guide);
+  assert.match(flat('tests/package/install_test.sh'), /put_in_root "\$s3_data\/s3cfg" "\$s3cmd_config" root:quorvane-service 640/);
+});
