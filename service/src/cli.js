@@ -69,7 +69,7 @@ function serveSettings(options, env = process.env) {
     listen, behindProxy, serveBucket, trustedProxies,
     port: integerSetting(options, 'port', env, 'QV_SERVICE_PORT', defaultPort, { max: 65535 }),
     offlineDays: integerSetting(options, 'offline-days', env, 'QV_SERVICE_OFFLINE_DAYS', defaultOfflineDays, { max: 3650 }),
-    tls: tlsCert ? { cert: fs.readFileSync(tlsCert), key: fs.readFileSync(tlsKey) } : null,
+    tls: tlsCert ? { cert: fs.readFileSync(tlsCert), key: fs.readFileSync(tlsKey), certFile: tlsCert, keyFile: tlsKey } : null,
     throttleKB: integerSetting(options, 'throttle', env, null, 0),
     downloadLogLimit: integerSetting(options, 'download-log-limit', env, 'QV_SERVICE_DOWNLOAD_LOG_LIMIT', defaultDownloadLogLimit,
                                      { max: 1000000 }),
@@ -100,11 +100,25 @@ async function serve(argv) {
     tls: config.tls,
     deployment: config.deployment, publicKey, downloadLogLimit: config.downloadLogLimit,
   });
+  // The signals are handled before anyone can learn the port, so that none arrives unhandled.
+  stopOnSignals(service, db);
+  process.on('SIGHUP', () => readCertificateAgain(service, config.tls));
   const port = await service.listen(config.port, config.listen);
   if (options['port-file']) fs.writeFileSync(options['port-file'], String(port));
   console.log(`song service on port ${port} (${db.kind}${config.tls ? ', TLS' : ''})`);
-  stopOnSignals(service, db);
   return null;
+}
+
+// A renewed certificate is taken without a restart (systemctl reload); connections already open
+// keep the one they began with. A renewal that cannot be read leaves the one in use.
+function readCertificateAgain(service, tls) {
+  if (!tls) return console.log('SIGHUP: no TLS certificate to read again');
+  try {
+    service.server.setSecureContext({ cert: fs.readFileSync(tls.certFile), key: fs.readFileSync(tls.keyFile) });
+    console.log(`TLS certificate read again from ${tls.certFile}`);
+  } catch (error) {
+    console.error(`the TLS certificate could not be read again (${error.code || 'not a certificate and key'}): the one in use is kept`);
+  }
 }
 
 function stopOnSignals(service, db) {

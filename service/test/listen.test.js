@@ -2,8 +2,10 @@
 const { describe, test, after, before } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const crypto = require('node:crypto');
 const path = require('node:path');
 const https = require('node:https');
+const { connect: tlsConnect } = require('node:tls');
 const { execFileSync } = require('node:child_process');
 const { backends, freshSite, tempDir, startService, waitFor } = require('./lib/service');
 
@@ -24,6 +26,30 @@ function httpsGet(port, pathname, ca) {
       res.on('end', () => resolve({ status: res.statusCode, body }));
     }).on('error', reject);
   });
+}
+
+// The SHA-256 fingerprint of the certificate a new connection is shown.
+function presented(port) {
+  return new Promise((resolve, reject) => {
+    const socket = tlsConnect({ host: '127.0.0.1', port, rejectUnauthorized: false }, () => {
+      resolve(socket.getPeerCertificate().fingerprint256);
+      socket.destroy();
+    });
+    socket.on('error', reject);
+  });
+}
+
+function fingerprint(certFile) {
+  return new crypto.X509Certificate(fs.readFileSync(certFile)).fingerprint256;
+}
+
+async function until(check, ms, what) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (await check().catch(() => false)) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`timed out waiting for ${what}`);
 }
 
 for (const backend of backends) {
@@ -53,6 +79,35 @@ for (const backend of backends) {
       assert.deepEqual(await service.get('/health', { 'X-Forwarded-For': '198.51.100.77' }), { status: 200, body: 'ok' });
       await waitFor(() => / 127\.0\.0\.1 GET \/health 200/.test(service.output()), 5000, 'the access line of the peer, not the header');
       assert.doesNotMatch(service.output(), /198\.51\.100\.77/);
+    });
+
+    test('SIGHUP reads a renewed certificate again, keeps the old one when the new cannot be read, and never ends it', async () => {
+      const site = await freshSite(backend);
+      const live = tempDir('qv-tls-live-');
+      const [cert, key] = [path.join(live, 'cert.pem'), path.join(live, 'key.pem')];
+      fs.copyFileSync(tls.cert, cert);
+      fs.copyFileSync(tls.key, key);
+      const service = await site.serve(['--tls-cert', cert, '--tls-key', key]);
+      services.push(service);
+      assert.equal(await presented(service.port), fingerprint(tls.cert));
+
+      const renewed = selfSignedCertificate();
+      fs.copyFileSync(renewed.cert, cert);
+      fs.copyFileSync(renewed.key, key);
+      process.kill(service.pid, 'SIGHUP');
+      await until(async () => (await presented(service.port)) === fingerprint(renewed.cert), 10000, 'the renewed certificate');
+
+      fs.writeFileSync(cert, 'not a certificate');
+      process.kill(service.pid, 'SIGHUP');
+      await waitFor(() => /the TLS certificate could not be read again .*: the one in use is kept/.test(service.output()), 10000, 'the refusal');
+      assert.equal(await presented(service.port), fingerprint(renewed.cert));
+      assert.doesNotMatch(service.output(), /BEGIN|PRIVATE/);
+
+      const plain = await site.serve([]);
+      services.push(plain);
+      process.kill(plain.pid, 'SIGHUP');
+      await waitFor(() => /SIGHUP: no TLS certificate to read again/.test(plain.output()), 10000, 'the plain service to note the signal');
+      assert.deepEqual(await plain.get('/health'), { status: 200, body: 'ok' });
     });
 
     test('with a certificate it speaks TLS on every address', async () => {

@@ -49,6 +49,7 @@ describe('Debian package', () => {
     assert.match(unit, /^EnvironmentFile=-\/etc\/quorvane-service\/service\.env$/m);
     assert.match(unit, /^ExecStart=\/usr\/bin\/node \/usr\/lib\/quorvane-service\/bin\/quorvane-service serve --data \/var\/lib\/quorvane-service$/m);
     assert.match(unit, /^ReadWritePaths=\/var\/lib\/quorvane-service$/m);
+    assert.match(unit, /^ExecReload=\/bin\/kill -HUP \$MAINPID$/m, 'systemctl reload reads a renewed certificate');
     const wrapper = fs.readFileSync(path.join(tree, 'usr/bin/quorvane-service'), 'utf8');
     assert.match(wrapper, /QV_SERVICE_CONFIG="\$\{QV_SERVICE_CONFIG:-\/etc\/quorvane-service\/service\.env\}"/);
     assert.match(wrapper, /runuser -u quorvane-service/);

@@ -90,7 +90,7 @@ async function startService(args, { env = {} } = {}) {
 }
 
 function stopChild(child) {
-  if (child.exitCode !== null) return Promise.resolve();
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((resolve) => {
     child.on('exit', resolve);
     child.kill('SIGTERM');
