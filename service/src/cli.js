@@ -1,5 +1,6 @@
 'use strict';
 // quorvane-service: serve, and the operator's commands around it.
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const { parseOptions, integerSetting, UsageError } = require('./options');
@@ -31,7 +32,7 @@ const usage = `usage:
   quorvane-service users --demo
   quorvane-service downloads [--since DATE] [--json]
   quorvane-service bucket init [--s3cmd-config FILE] [--bucket NAME] [--login-url URL] [--force]
-  quorvane-service key [--hex]
+  quorvane-service key [--hex | --fingerprint]
 Every command takes --data DIR; DATABASE_URL selects PostgreSQL. A password is read from standard
 input or a prompt, never from the command line.`;
 
@@ -278,10 +279,18 @@ function write(text) {
   });
 }
 
+// What a musician compares with what the player shows on joining: SHA-256 of the key's 32 bytes,
+// in groups of four hex digits.
+function fingerprint(rawKey) {
+  return crypto.createHash('sha256').update(rawKey).digest('hex').toUpperCase().match(/.{4}/g).join(' ');
+}
+
 async function key(argv) {
-  const { options } = parseOptions(argv, { values: ['data'], flags: ['hex'] });
+  const { options } = parseOptions(argv, { values: ['data'], flags: ['hex', 'fingerprint'] });
+  if (options.hex && options.fingerprint) throw new UsageError('key takes --hex or --fingerprint, not both');
   const { publicKey } = await withStore(options, (store) => store.signingKey());
-  console.log(options.hex ? Buffer.from(publicKey, 'base64').toString('hex') : publicKey);
+  const raw = Buffer.from(publicKey, 'base64');
+  console.log(options.hex ? raw.toString('hex') : options.fingerprint ? fingerprint(raw) : publicKey);
 }
 
 async function bucket(argv, env = process.env) {

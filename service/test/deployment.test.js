@@ -23,6 +23,11 @@ for (const backend of backends) {
         entitlementKey: (await site.cli(['key'])).stdout.trim(),
       });
       assert.equal(Buffer.from(description.entitlementKey, 'base64').length, 32);
+
+      // What the player shows on joining: SHA-256 of the 32 bytes, 16 groups of 4 hex digits.
+      const digest = require('node:crypto').createHash('sha256').update(Buffer.from(description.entitlementKey, 'base64')).digest();
+      const groups = Array.from({ length: 16 }, (_, i) => digest.subarray(2 * i, 2 * i + 2).toString('hex').toUpperCase());
+      assert.equal((await site.cli(['key', '--fingerprint'])).stdout, `${groups.join(' ')}\n`);
     });
 
     test('the public address, bucket, name and pages come from the settings, the command line first', async () => {
