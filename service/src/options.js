@@ -1,21 +1,31 @@
 'use strict';
-// Command-line options: "--name value" for the names in `values`, "--name" alone for those in `flags`.
+// Command-line options: "--name value" (or "--name=value") for the names in `values`, "--name" alone
+// for those in `flags`, through Node's own parser. Its errors are said again in the command's words,
+// naming the option only: a value given by mistake (a password) is never repeated.
+const { parseArgs } = require('util');
 
 class UsageError extends Error {}
 
+function optionNamed(message) {
+  return (/'(-[^' <]*)/.exec(message) || [])[1] || 'an option';
+}
+
 function parseOptions(argv, { values = [], flags = [] } = {}) {
-  const options = {};
-  const positional = [];
-  for (let i = 0; i < argv.length; ++i) {
-    const arg = argv[i];
-    if (!arg.startsWith('--')) { positional.push(arg); continue; }
-    const name = arg.slice(2);
-    if (flags.includes(name)) { options[name] = true; continue; }
-    if (!values.includes(name)) throw new UsageError(`unknown option ${arg}`);
-    if (i + 1 >= argv.length) throw new UsageError(`${arg} needs a value`);
-    options[name] = argv[++i];
+  const config = Object.fromEntries([...values.map((name) => [name, { type: 'string' }]),
+                                     ...flags.map((name) => [name, { type: 'boolean' }])]);
+  let parsed;
+  try {
+    parsed = parseArgs({ args: argv, options: config, strict: true, allowPositionals: true });
+  } catch (error) {
+    const option = optionNamed(error.message);
+    if (error.code === 'ERR_PARSE_ARGS_UNKNOWN_OPTION') throw new UsageError(`unknown option ${option}`);
+    if (/does not take an argument/.test(error.message)) throw new UsageError(`${option} takes no value`);
+    if (/ambiguous/.test(error.message))
+      throw new UsageError(`${option} needs a value (one that begins with "-" is written ${option}=-VALUE)`);
+    if (error.code === 'ERR_PARSE_ARGS_INVALID_OPTION_VALUE') throw new UsageError(`${option} needs a value`);
+    throw error;
   }
-  return { options, positional };
+  return { options: { ...parsed.values }, positional: parsed.positionals };
 }
 
 // Whole decimal numbers only: Number() would take " " as 0 and "0x3" as 3. `label` names where the

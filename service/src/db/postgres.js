@@ -10,9 +10,13 @@ const types = { getTypeParser: (oid, format) => (oid === int8 ? Number : require
 // Any fixed number: the migrations of instances starting together take turns on it.
 const migrationLock = 7244117;
 
+// Each "?" outside string literals, quoted names and comments becomes $1, $2, ...: a "?" inside a
+// literal is text. ('' and "" inside quotes are the quote itself, which the alternation covers.)
+const pieces = /('(?:[^']|'')*'?)|("(?:[^"]|"")*"?)|(--[^\n]*)|(\/\*[\s\S]*?(?:\*\/|$))|(\?)/g;
+
 function numbered(sql) {
   let n = 0;
-  return sql.replace(/\?/g, () => `$${++n}`);
+  return sql.replace(pieces, (piece, literal, name, line, block, mark) => (mark ? `$${++n}` : piece));
 }
 
 class PostgresDatabase {
@@ -54,4 +58,4 @@ class PostgresDatabase {
   async close() { await this.pool.end(); }
 }
 
-module.exports = { PostgresDatabase };
+module.exports = { PostgresDatabase, numbered };
