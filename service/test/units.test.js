@@ -77,3 +77,14 @@ test('both guides give the s3cmd configuration the owner and mode the package te
     assert.match(flat(guide), /`s3cmd` configuration[^.]{0,60}owner root, group `quorvane-service`, mode 640/, guide);
   assert.match(flat('tests/package/install_test.sh'), /put_in_root "\$s3_data\/s3cfg" "\$s3cmd_config" root:quorvane-service 640/);
 });
+
+test('the packaged settings file lists every variable of the guide\'s settings table', () => {
+  const fs = require('node:fs');
+  const path = require('node:path');
+  const guide = fs.readFileSync(path.join(__dirname, '..', 'README.md'), 'utf8');
+  const table = guide.slice(guide.indexOf('| Variable | Option | Default |'), guide.indexOf('\n\n', guide.indexOf('| Variable | Option | Default |')));
+  const settingsFile = fs.readFileSync(path.join(__dirname, '..', 'packaging', 'service.env'), 'utf8');
+  const variables = [...new Set(table.match(/\b(?:QV_[A-Z0-9_]+|DATABASE_URL)\b/g))].filter((name) => name !== 'QV_SERVICE_DATA');
+  assert.ok(variables.length >= 15, variables.join(' '));
+  for (const name of variables) assert.match(settingsFile, new RegExp(`^#${name}=`, 'm'), name);
+});
