@@ -18,6 +18,7 @@ StageState StageStateSource::collect() const
     for (int row = 0; row < model.getNumRows(); ++row)
         state.setList.add (model.getRow (row).songName);
     state.currentSong = controls.setList.getSelectedRow();
+    state.nextSong = controls.setList.rowAfter (state.currentSong);
 
     const auto& s = playerState();
     if (s.gSongLoaded)

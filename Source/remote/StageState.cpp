@@ -39,13 +39,6 @@ namespace
     }
 }
 
-int StageState::nextSong() const
-{
-    if (setList.isEmpty())
-        return -1;
-    return currentSong < 0 ? 0 : (currentSong + 1) % setList.size();
-}
-
 juce::String StageState::currentSectionName() const
 {
     return juce::isPositiveAndBelow (currentSection, (int) sections.size()) ? sections[(size_t) currentSection].name
@@ -63,7 +56,7 @@ juce::String StageState::toJson() const
     auto* o = new juce::DynamicObject();
     o->setProperty ("setList", songs);
     o->setProperty ("currentSong", currentSong);
-    o->setProperty ("nextSong", nextSong());
+    o->setProperty ("nextSong", nextSong);
     o->setProperty ("title", title);
     o->setProperty ("position", tenths (position));
     o->setProperty ("duration", tenths (duration));

@@ -25,6 +25,7 @@ struct StageState
 
     juce::StringArray setList;
     int currentSong = -1;   ///< set-list row, -1 for none
+    int nextSong = -1;      ///< the row "next song" loads, by the set list's own rule; -1 for none
     juce::String title;
     double position = 0.0, duration = 0.0;   ///< seconds of song time
     double rate = 1.0;                        ///< song seconds per second: the page's countdowns use it
@@ -35,8 +36,6 @@ struct StageState
     double masterLevel = 0.0;   ///< 0 .. 1, as the master slider
     Palette palette;
 
-    /** The row after the current one (after the last, the first), -1 for none: what "next song" loads. */
-    int nextSong() const;
     juce::String currentSectionName() const;
 
     /** One line of JSON; positions rounded to a tenth of a second, so that a page is sent

@@ -74,6 +74,18 @@ TEST_F (SetListFixture, EveryPathThatChangesTheSongNamesItAsTheCurrentSong)
     current.removeListener (&listener);
 }
 
+TEST_F (SetListFixture, TheRowAfterWrapsToTheFirstAndIsNoneForAnEmptyList)
+{
+    EXPECT_EQ (list.rowAfter (-1), -1);
+    addSong ({ "s1_0301", "One" });
+    EXPECT_EQ (list.rowAfter (0), 0);
+    addSong ({ "s2_0301", "Two" });
+    addSong ({ "s3_0301", "Three" });
+    struct Case { int row, after; };
+    for (const auto& c : { Case { -1, 0 }, Case { 0, 1 }, Case { 1, 2 }, Case { 2, 0 } })
+        EXPECT_EQ (list.rowAfter (c.row), c.after) << c.row;
+}
+
 TEST_F (SetListFixture, TotalTimeDropsEachFractionAndShowsDashesWhenEmpty)
 {
     EXPECT_EQ (SetListStore::totalTimeText (model), "--:--");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "remote/StageRemote.h"
+#include "base/SettingsStore.h"
 #include "control/FakeKeyboardActions.h"
 #include "LogCapture.h"
 #include "OscTestPackets.h"
@@ -90,10 +91,7 @@ TEST_F (StageRemoteTest, KeyCommandsDoNothingWhileTheSectionsGridIsShownAsTheirK
 TEST_F (StageRemoteTest, TheRemoteIsOffUntilTurnedOnAndKeepsItsPin)
 {
     TestHome home;
-    juce::PropertiesFile::Options options;
-    options.applicationName = "remote";
-    options.filenameSuffix = "settings";
-    juce::PropertiesFile settings (home.path().getChildFile ("remote.settings"), options);
+    juce::PropertiesFile settings (home.path().getChildFile ("remote.settings"), SettingsStore::options());
     const StageRemote::Player player { {}, {}, {}, [] { return StageState(); } };
     juce::String firstPin;
     {
@@ -125,10 +123,7 @@ TEST_F (StageRemoteTest, TheRemoteIsOffUntilTurnedOnAndKeepsItsPin)
 TEST_F (StageRemoteTest, OscCommandsTakeTheSameWayAsThePagesCommands)
 {
     TestHome home;
-    juce::PropertiesFile::Options options;
-    options.applicationName = "remote";
-    options.filenameSuffix = "settings";
-    juce::PropertiesFile settings (home.path().getChildFile ("remote.settings"), options);
+    juce::PropertiesFile settings (home.path().getChildFile ("remote.settings"), SettingsStore::options());
     FakeKeyboardActions actions;
     KeyboardControl keyboard { actions };
     StageRemote remote (&settings, { { [&] (const juce::KeyPress& k) { return keyboard.keyPressed (k); },
@@ -176,10 +171,7 @@ TEST_F (StageRemoteTest, TheOscSendersAreKeptAndTheServerHearsThemAfterAChange)
 {
     LogCapture log;
     TestHome home;
-    juce::PropertiesFile::Options options;
-    options.applicationName = "remote";
-    options.filenameSuffix = "settings";
-    juce::PropertiesFile settings (home.path().getChildFile ("remote.settings"), options);
+    juce::PropertiesFile settings (home.path().getChildFile ("remote.settings"), SettingsStore::options());
     const StageRemote::Player player { {}, {}, {}, [] { return StageState(); } };
     const int port = freeUdpPort();
     {

@@ -8,6 +8,7 @@ namespace
         StageState s;
         s.setList = { "Basic Groove", "Say \"Hi\" \\ Bye" };
         s.currentSong = 1;
+        s.nextSong = 0;
         s.title = "Say \"Hi\" \\ Bye";
         s.position = 12.32;
         s.duration = 60.0;
@@ -31,7 +32,7 @@ TEST (StageState, TheJsonHoldsWhatThePageShows)
     EXPECT_EQ (json["setList"].size(), 2);
     EXPECT_EQ (json["setList"][1].toString(), "Say \"Hi\" \\ Bye");
     EXPECT_EQ ((int) json["currentSong"], 1);
-    EXPECT_EQ ((int) json["nextSong"], 0);   // after the last, the first
+    EXPECT_EQ ((int) json["nextSong"], 0);
     EXPECT_EQ (json["title"].toString(), "Say \"Hi\" \\ Bye");
     EXPECT_DOUBLE_EQ ((double) json["position"], 12.3);
     EXPECT_DOUBLE_EQ ((double) json["remaining"], 47.7);
@@ -52,19 +53,8 @@ TEST (StageState, TheJsonHoldsWhatThePageShows)
     EXPECT_DOUBLE_EQ ((double) sections[2]["start"], 40.0);
 }
 
-TEST (StageState, NextSongAndSectionNameAtTheEdges)
+TEST (StageState, SectionNameAtTheEdges)
 {
-    struct Case { int songs, current, next; };
-    const Case cases[] = { { 0, -1, -1 }, { 3, -1, 0 }, { 3, 0, 1 }, { 3, 2, 0 }, { 1, 0, 0 } };
-    for (const auto& c : cases)
-    {
-        StageState s;
-        for (int i = 0; i < c.songs; ++i)
-            s.setList.add ("song " + juce::String (i));
-        s.currentSong = c.current;
-        EXPECT_EQ (s.nextSong(), c.next) << c.songs << " songs, current " << c.current;
-    }
-
     auto s = twoSongsWithSections();
     EXPECT_EQ (s.currentSectionName(), "Verse");
     for (int outside : { -1, 3 })
