@@ -337,16 +337,16 @@ bool RemoteProtocol::isSameOrigin (std::string_view origin, std::string_view hos
 
 bool RemoteProtocol::isOwnHost (std::string_view hostHeader, const OwnHost& own)
 {
-    const auto parts = splitHostAndPort (hostHeader);
-    if (! parts || ! isPort (parts->port, own.port))
+    const auto authority = splitHostAndPort (hostHeader);
+    if (! authority || ! isPort (authority->port, own.port))
         return false;
-    const auto host = parts->host;
+    const auto host = authority->host;
     const auto address = NetworkAddress::parse (host);
-    if (address && address->isIpv6() != parts->bracketed)
+    if (address && address->isIpv6() != authority->bracketed)
         return false;   // IPv6 only in brackets, and only IPv6 in them
     if (address)
         return std::find (own.addresses.begin(), own.addresses.end(), *address) != own.addresses.end();
-    if (parts->bracketed)
+    if (authority->bracketed)
         return false;
     return std::any_of (own.names.begin(), own.names.end(), [host] (const std::string& name) { return equalIgnoringCase (name, host); });
 }

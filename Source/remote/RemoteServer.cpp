@@ -180,7 +180,11 @@ RemoteServer::RemoteServer (RemoteSession& s, CommandHandler onCommand)
                                                         + (n > 1 ? " (" + countOf (n, "page", "pages") + " opened or closed)" : juce::String()); }),
       foreignHostLog (logWindow, [] (int n) { return "remote: " + countOf (n, "request", "requests") + " for another host refused"; }),
       busyLog (logWindow, [] (int n) { return "remote: " + countOf (n, "request", "requests") + " refused: too many at once"; }),
-      commands (commandQueueSize, "remote", std::move (onCommand))
+      commands (commandQueueSize, "remote", [handler = std::move (onCommand)] (const RemoteProtocol::Command& c)
+      {
+          if (handler != nullptr)
+              handler (c);
+      })
 {
     mg_init_library (MG_FEATURES_WEBSOCKET);
 }

@@ -61,7 +61,7 @@ def longest_state_gap_while(seconds, until, what):
         if now != last:
             longest, last = max(longest, now - last), now
         if driver.execute_script("return performance.now()") - last > 2000:
-            fail(f"the page got no state for over 2 s while another page stopped reading")
+            fail("the page got no state for over 2 s while another page stopped reading")
         time.sleep(0.05)
     return longest / 1000
 
@@ -78,6 +78,8 @@ def hostile_neighbours():
         fail("the page that was to stop reading did not open")
     gap = longest_state_gap_while(60, lambda: "remote: a page stopped taking the state" in log_text(),
                                   "the player did not notice the page that stopped reading")
+    if gap > 2:
+        fail(f"the page's states came {gap:.1f} s apart while another page stopped reading")
     print(f"remote page: states at most {gap:.1f} s apart in {time.monotonic() - started:.0f} s while another page "
           "stopped reading")
     stuck.close()
@@ -99,23 +101,45 @@ def hostile_neighbours():
         fail(f"after 25 wrong PINs from five devices a sixth with the right PIN got {status}")
 
     # Connections that send nothing: a phone (its browser already running) still loads the page and
-    # is in within 2 s.
+    # is in within 2 s, by the phone's own clock: from opening the address to the PIN field, and
+    # from the PIN given to the remote shown (the typing is the musician's time, not the player's).
     phone = browser(412, 915)
     try:
+        phone.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WHEN_SHOWN})
         phone.get(args.url)
         wait_until(15, lambda: visible(phone, "login"), "the phone's browser did not show the page")
         silent = silent_connections(port, 60)
-        started = time.monotonic()
         phone.get(args.url)
-        wait_until(2, lambda: visible(phone, "login"), "with 60 silent connections the page did not load within 2 s")
+        wait_until(15, lambda: visible(phone, "login"), "with 60 silent connections the page did not load")
         give_pin(phone, pin)
-        wait_until(max(0.1, 2 - (time.monotonic() - started)), lambda: visible(phone, "remote"),
-                   "with 60 silent connections the phone was not in within 2 s")
-        print(f"remote page: a phone in {time.monotonic() - started:.1f} s beside 60 silent connections")
+        wait_until(15, lambda: visible(phone, "remote"), "with 60 silent connections the phone was not let in")
+        shown = phone.execute_script("return window.qvShown")
+        taken = (shown["login"] + shown["remote"] - shown["submit"]) / 1000
+        if taken > 2:
+            fail(f"with 60 silent connections the phone took {taken:.1f} s to load the page and log in")
+        print(f"remote page: a phone in {taken:.1f} s beside 60 silent connections")
         for s in silent:
             s.close()
     finally:
         phone.quit()
+
+
+# Times on the page's own clock (from opening the address) when the PIN field and the remote show,
+# and when the PIN was given.
+WHEN_SHOWN = """
+window.qvShown = {};
+document.addEventListener("DOMContentLoaded", () => {
+  for (const id of ["login", "remote"]) {
+    const element = document.getElementById(id);
+    new MutationObserver(() => {
+      if (!element.hidden && !(id in window.qvShown)) window.qvShown[id] = performance.now();
+    }).observe(element, { attributes: true });
+  }
+  document.getElementById("login-form").addEventListener("submit", () => {
+    window.qvShown.submit = performance.now();
+  }, true);
+});
+"""
 
 
 def play_set():

@@ -28,11 +28,11 @@ public:
         return written;
     }
 
-    int count (const juce::String& part) const
+    int count (const juce::String& text) const
     {
         int n = 0;
         for (const auto& line : lines())
-            n += line.contains (part) ? 1 : 0;
+            n += line.contains (text) ? 1 : 0;
         return n;
     }
 

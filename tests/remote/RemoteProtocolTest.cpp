@@ -61,7 +61,9 @@ TEST (RemoteProtocol, CommandsAreReadOnlyInTheirExactForms)
         const auto parsed = RemoteProtocol::parseCommand (c.message);
         EXPECT_EQ (parsed.has_value(), c.expected.has_value()) << c.message;
         if (parsed && c.expected)
+        {
             EXPECT_EQ (*parsed, *c.expected) << c.message;
+        }
     }
 }
 

@@ -272,6 +272,7 @@ TEST_F (RemoteServerTest, PagesOpeningAtOnceStayWithinTheLimit)
     pages.clear();   // as they close, others are taken again
     ASSERT_TRUE (waitFor ([this] { return server.getNumPages() == 0; }, 5000));
     EXPECT_TRUE (Page (port, cookie).isAccepted());
+    EXPECT_LE (log.count ("page"), 2);   // the pages' churn in a line or two, not a line each
 }
 
 TEST_F (RemoteServerTest, APageThatStopsReadingHoldsUpNoOtherPage)

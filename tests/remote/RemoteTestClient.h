@@ -90,10 +90,10 @@ namespace RemoteTestClient
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now()).count();
                 if (left <= 0)
                     return std::nullopt;
-                const auto part = receive ((int) left, count - bytes.size());
-                if (part.empty() && closedByServer)
+                const auto chunk = receive ((int) left, count - bytes.size());
+                if (chunk.empty() && closedByServer)
                     return std::nullopt;
-                bytes += part;
+                bytes += chunk;
             }
             return bytes;
         }
