@@ -162,3 +162,41 @@ TEST_F (JackOutput, ASegueJoinsTheTwoSongsOnTheServerWithoutAGapOrARepeat)
     EXPECT_NEAR (toneLevel (heard, 0, hz, 48000.0), level, 0.02) << "the tone all through";
     EXPECT_EQ (output.getUnderruns(), 0);
 }
+
+namespace
+{
+    /** Upward zero crossings per second of a channel, over its samples from `from` on. */
+    double crossingsPerSecond (const juce::AudioBuffer<float>& audio, int channel, int from, double rate)
+    {
+        int upward = 0, first = -1, last = -1;
+        for (int i = from; i + 1 < audio.getNumSamples(); ++i)
+            if (audio.getSample (channel, i) < 0 && audio.getSample (channel, i + 1) >= 0)
+            {
+                first = first < 0 ? i : first;
+                last = i;
+                ++upward;
+            }
+        return upward > 1 ? (upward - 1) * rate / (last - first) : 0.0;
+    }
+}
+
+TEST_F (JackOutput, SongsOfEachRateAreHeardAtTheirOwnPitchOnTheServer)
+{
+    openOnJack();
+    const auto ports = JackPorts::outputPorts();
+    ASSERT_GE (ports.size(), 2);
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        std::vector<MemoryMediaSource::Track> tracks;
+        tracks.push_back ({ "1 kHz", SyntheticSong::sine (2, (int) (10 * rate), rate, 1000.0, 0.25f) });
+        auto song = std::make_shared<MemoryMediaSource> (rate, std::move (tracks));
+        player = std::make_unique<MoviePlayer> (song, MoviePlayer::Mode::realTime);
+        player->setEditList (EditList().withInsert (0, song->getLengthInSamples(), 0));
+        player->start();
+        output.setPlayer (player.get());
+
+        const auto heard = record ({ ports[0] }, 1.0, *player);
+        EXPECT_NEAR (crossingsPerSecond (heard, 0, 0, 48000.0), 1000.0, 3.0) << "a song at " << rate << " Hz";
+        output.setPlayer (nullptr);
+    }
+}
