@@ -7,7 +7,8 @@
 
 namespace
 {
-    constexpr double songRate = 44100.0;
+    // Asked of a device that offers a choice; each song is heard at its own rate whatever the device's.
+    constexpr double deviceRate = 44100.0;
 
     /** An output pair's level on the movie that plays (8.8 fixed point, as the engine takes volumes). */
     void applyPairLevelToMovie (int pair, double level)
@@ -27,13 +28,13 @@ StageTools::StageTools (AudioOutput& outputToUse, juce::PropertiesFile* settings
     output.setConnectToSystemOutputs (deviceSettings.getConnectToSystemOutputs());
     deviceSettings.onConnectToSystemOutputsChanged = [this] (bool connect) { output.setConnectToSystemOutputs (connect); };
     restoreDeviceChoice();
-    deviceSettings.onNoDevice = [this] { output.openWithClock (songRate); };
+    deviceSettings.onNoDevice = [this] { output.openWithClock (deviceRate); };
     deviceSettings.onDeviceBack = [this]
     {
-        deviceSettings.reopenChoice ([this] (const juce::XmlElement* choice) { output.open (songRate, 600, choice); });
+        deviceSettings.reopenChoice ([this] (const juce::XmlElement* choice) { output.open (deviceRate, 600, choice); });
     };
-    deviceSettings.onStoredDeviceAvailable = [this] { output.open (songRate, 600, deviceSettings.storedChoice().get()); };
-    deviceSettings.countDropouts = [this] { return output.getUnderruns() + output.getDeviceXruns(); };
+    deviceSettings.onStoredDeviceAvailable = [this] { output.open (deviceRate, 600, deviceSettings.storedChoice().get()); };
+    deviceSettings.countDropouts = [this] { return output.getDropouts(); };
     deviceSettings.onPairLevelChanged = [] (int pair, double level) { applyPairLevelToMovie (pair, level); };
     applyPairLevels();
     output.getDeviceManager().addMidiInputDeviceCallback ({}, &pedals);
@@ -41,13 +42,9 @@ StageTools::StageTools (AudioOutput& outputToUse, juce::PropertiesFile* settings
 
 void StageTools::restoreDeviceChoice()
 {
-    // The device the user chose comes back; a missing one gives the default device and a log line.
-    if (! output.isUsingClock())
-        deviceSettings.restore (AudioOutput::maxOutputs);
-    // With no default device (a JACK-only rig), the chosen one is tried all the same.
-    else if (auto choice = deviceSettings.storedChoice())
-        output.open (songRate, 600, choice.get());
-    deviceSettings.takeCurrentState();
+    // The device the user chose comes back; a missing one gives the default device (or the clock) and a log line.
+    deviceSettings.restoreAtStart (output.isUsingClock(), [this] (const juce::XmlElement& choice) { output.open (deviceRate, 600, &choice); },
+                                   AudioOutput::maxOutputs);
 }
 
 StageTools::~StageTools()

@@ -1,6 +1,7 @@
 #include "AudioOutput.h"
 #include "JackAudioDevice.h"
 #include "MoviePlayer.h"
+#include <chrono>
 #include <thread>
 
 /** Calls the render path at the pace of real time, a block at a time. */
@@ -25,7 +26,7 @@ public:
                 continue;
             }
             // Every pair, as the largest device would take them, so the cost is the same.
-            owner.renderInto (buffer.getArrayOfWritePointers(), maxOutputs, blockSize);
+            owner.renderDeviceBlock (buffer.getArrayOfWritePointers(), maxOutputs, blockSize);
             rendered += blockSize;
         }
     }
@@ -44,15 +45,15 @@ AudioOutput::~AudioOutput()
     close();
 }
 
-void AudioOutput::open (double sampleRate, int waitMs, const juce::XmlElement* choice)
+void AudioOutput::open (double rate, int waitMs, const juce::XmlElement* choice)
 {
     close();
-    playerRate = sampleRate;
+    preferredRate = rate;
     if (openDevice (choice).isEmpty() && deviceStarted (waitMs))
         return;
     deviceManager.removeAudioCallback (this);
     deviceManager.closeAudioDevice();
-    openWithClock (sampleRate);
+    openWithClock (rate);
 }
 
 juce::String AudioOutput::openDevice (const juce::XmlElement* choice)
@@ -61,7 +62,7 @@ juce::String AudioOutput::openDevice (const juce::XmlElement* choice)
     if (auto* jack = deviceManager.getJackType())
         jack->scanForDevices();
     juce::AudioDeviceManager::AudioDeviceSetup setup;
-    setup.sampleRate = playerRate;
+    setup.sampleRate = preferredRate;
     setup.bufferSize = 512;
     return deviceManager.initialise (0, maxOutputs, choice, true, {}, choice == nullptr ? &setup : nullptr);
 }
@@ -97,12 +98,12 @@ void AudioOutput::setConnectToSystemOutputs (bool connect)
         device->setWiredToTarget (connect);
 }
 
-void AudioOutput::openWithClock (double sampleRate)
+void AudioOutput::openWithClock (double clockRate)
 {
     close();
     releaseDeviceThatEnded();
-    prepareForDevice (sampleRate, sampleRate);
-    clock = std::make_unique<Clock> (*this, sampleRate);
+    prepareForDevice (clockRate);
+    clock = std::make_unique<Clock> (*this, clockRate);
     juce::Thread::RealtimeOptions options;
     options.priority = 8;
     if (! clock->startRealtimeThread (options))   // needs privileges that a user may not have
@@ -127,7 +128,7 @@ void AudioOutput::close()
 void AudioOutput::audioDeviceAboutToStart (juce::AudioIODevice* device)
 {
     ahead.stop();
-    prepareForDevice (playerRate, device->getCurrentSampleRate());
+    prepareForDevice (device->getCurrentSampleRate());
     mapOutputs (*device);
     startCountingXruns (*device);
     if (device->getCurrentBufferSizeSamples() < shortBlock)
@@ -170,20 +171,22 @@ int AudioOutput::getDeviceXruns() const noexcept
     return retiredXruns.load() + (device != nullptr ? device->getXRunCount() - xrunBaseline.load() : 0);
 }
 
-void AudioOutput::prepareForDevice (double sourceRate, double deviceRate)
+void AudioOutput::prepareForDevice (double deviceRate)
 {
-    playerRate = sourceRate;
-    speedRatio = deviceRate > 0 ? sourceRate / deviceRate : 1.0;
-    pendingCount = 0;
-    for (auto& interpolator : interpolators)
-        interpolator.reset();
+    converter.reset (deviceRate > 0 ? deviceRate : preferredRate);
 }
 
 void AudioOutput::audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs,
                                                     int numSamples, const juce::AudioIODeviceCallbackContext&)
 {
     ++callbacks;
+    const auto started = std::chrono::steady_clock::now();
     renderMapped (outputs, numOutputs, numSamples);
+    // A block that took longer to fill than it lasts missed the device's deadline, whatever else
+    // the device (a JACK server) was waiting for.
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    if (took.count() * converter.getDeviceRate() > numSamples)
+        ++lateBlocks;
 }
 
 void AudioOutput::renderMapped (float* const* outputs, int numOutputs, int numSamples) noexcept
@@ -202,47 +205,11 @@ void AudioOutput::renderMapped (float* const* outputs, int numOutputs, int numSa
 
 void AudioOutput::renderDeviceBlock (float* const* outputs, int numOutputs, int numSamples) noexcept
 {
-    if (speedRatio != 1.0)
-    {
-        renderResampled (outputs, numOutputs, numSamples);
-        return;
-    }
     const int buses = busChannelsFor (numOutputs);
     for (int done = 0; done < numSamples;)
     {
-        const int n = juce::jmin (numSamples - done, MoviePlayer::maxBlockSize, scratch.getNumSamples());
-        renderInto (scratch.getArrayOfWritePointers(), buses, n);
-        copyToOutputs (scratch, buses, outputs, numOutputs, done, n);
-        done += n;
-    }
-}
-
-void AudioOutput::renderResampled (float* const* outputs, int numOutputs, int numSamples) noexcept
-{
-    const int buses = busChannelsFor (numOutputs);
-    for (int done = 0; done < numSamples;)
-    {
-        const int n = juce::jmin (numSamples - done, 4096);
-
-        // Enough input at the player's rate for n output samples, plus the interpolator's reach.
-        const int needed = juce::jmin (pending.getNumSamples(), (int) std::ceil (n * speedRatio) + 8);
-        while (pendingCount < needed)
-        {
-            const int m = juce::jmin (needed - pendingCount, MoviePlayer::maxBlockSize);
-            float* at[maxOutputs] = {};
-            for (int ch = 0; ch < buses; ++ch)
-                at[ch] = pending.getWritePointer (ch, pendingCount);
-            renderInto (at, buses, m);
-            pendingCount += m;
-        }
-
-        int used = 0;
-        for (int ch = 0; ch < buses; ++ch)
-            used = interpolators[ch].process (speedRatio, pending.getReadPointer (ch), scratch.getWritePointer (ch), n);
-        for (int ch = 0; ch < buses; ++ch)
-            std::memmove (pending.getWritePointer (ch), pending.getReadPointer (ch, used), sizeof (float) * (size_t) (pendingCount - used));
-        pendingCount -= used;
-
+        const int n = juce::jmin (numSamples - done, scratch.getNumSamples());
+        converter.process (scratch.getArrayOfWritePointers(), buses, n, *this);
         copyToOutputs (scratch, buses, outputs, numOutputs, done, n);
         done += n;
     }
@@ -311,41 +278,66 @@ void AudioOutput::releasePlayer (MoviePlayer* player) noexcept
 int AudioOutput::getUnderruns() const noexcept
 {
     auto* player = currentPlayer.load();
-    return retiredUnderruns + (player != nullptr ? player->getUnderruns() : 0) + ahead.getUnderruns();
+    return retiredUnderruns + (player != nullptr ? player->getUnderruns() : 0) + ahead.getUnderruns() + lateBlocks.load();
 }
 
-void AudioOutput::renderInto (float* const* channels, int numChannels, int numSamples) noexcept
+int AudioOutput::getDropouts() const noexcept
 {
+    return getUnderruns() + juce::jmax (0, getDeviceXruns() - lateBlocks.load());
+}
+
+int AudioOutput::pull (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    numSamples = juce::jmin (numSamples, MoviePlayer::maxBlockSize);
     rendering = true;
+    int rendered = numSamples;
     if (auto* player = currentPlayer.load())
     {
-        player->render (channels, numChannels, numSamples);
-        switchAtEndOfMaterial (player, channels, numChannels, numSamples);
+        if (player->getSampleRate() != sourceRate)
+        {
+            // Another song at another rate (set by the message thread): it starts with the next pull.
+            sourceRate = player->getSampleRate();
+            rendered = 0;
+        }
+        else
+        {
+            player->render (channels, numChannels, numSamples);
+            rendered = switchAtEndOfMaterial (player, channels, numChannels, numSamples);
+        }
     }
     else
         for (int ch = 0; ch < numChannels; ++ch)
             juce::FloatVectorOperations::clear (channels[ch], numSamples);
     rendering = false;
-    if (onBlockRendered)
-        onBlockRendered (channels[0], channels[1], numSamples);
+    if (onBlockRendered && rendered > 0)
+        onBlockRendered (channels[0], channels[1], rendered);
+    return rendered;
 }
 
-void AudioOutput::switchAtEndOfMaterial (MoviePlayer* player, float* const* channels, int numChannels,
-                                         int numSamples) noexcept
+int AudioOutput::switchAtEndOfMaterial (MoviePlayer* player, float* const* channels, int numChannels,
+                                        int numSamples) noexcept
 {
     auto* next = nextPlayer.load();
     const int end = player->getMaterialEndInLastBlock();
     if (next == nullptr || end < 0 || player->getDuration() != nextAtDuration.load())
-        return;
+        return numSamples;
     // The message thread may have replaced or disarmed the players meanwhile: then no segue.
     auto* expectedNext = next;
     if (! nextPlayer.compare_exchange_strong (expectedNext, nullptr))
-        return;
+        return numSamples;
     auto* expectedCurrent = player;
     if (! currentPlayer.compare_exchange_strong (expectedCurrent, next))
     {
         nextPlayer = next;
-        return;
+        return numSamples;
+    }
+    replacedBySegue = player;
+
+    // A song at another rate starts with the next pull, which converts it at its own rate.
+    if (next->getSampleRate() != sourceRate)
+    {
+        sourceRate = next->getSampleRate();
+        return end;
     }
 
     // The rest of the block is the next song's first samples.
@@ -356,5 +348,5 @@ void AudioOutput::switchAtEndOfMaterial (MoviePlayer* player, float* const* chan
             rest[ch] = channels[ch] + end;
         next->render (rest, juce::jmin (numChannels, maxOutputs), numSamples - end);
     }
-    replacedBySegue = player;
+    return numSamples;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "DeviceRateConverter.h"
 #include "RenderAhead.h"
 #include "StageDeviceManager.h"
 #include <array>
@@ -8,8 +9,8 @@ class MoviePlayer;
 
 /** Sends the player's render path to the default audio device, or, where no device
     runs, drives the same path from a real-time clock so that everything else
-    behaves as with a sound card. */
-class AudioOutput : private juce::AudioIODeviceCallback
+    behaves as with a sound card. Each song is heard at its own rate, whatever the device's. */
+class AudioOutput : private juce::AudioIODeviceCallback, private DeviceRateConverter::Source
 {
 public:
     /** Outputs opened on a device that has them: sixteen pairs. */
@@ -19,14 +20,14 @@ public:
     ~AudioOutput() override;
 
     /** Opens the device the choice describes (the device manager's state; nullptr: the
-        default device) with as many of its outputs as it has, up to maxOutputs, or the
-        default device where the chosen one is missing. If none runs, falls back to the
-        clock: a JACK device runs once its client is active on the server; any other one
-        must deliver a callback within waitMs. Call from the message thread. */
-    void open (double sampleRate, int waitMs = 600, const juce::XmlElement* choice = nullptr);
+        default device, asked for preferredRate) with as many of its outputs as it has, up to
+        maxOutputs, or the default device where the chosen one is missing. If none runs, falls
+        back to the clock at preferredRate: a JACK device runs once its client is active on the
+        server; any other one must deliver a callback within waitMs. Call from the message thread. */
+    void open (double preferredRate, int waitMs = 600, const juce::XmlElement* choice = nullptr);
 
-    /** Starts the clock without trying a device (machines known to have none, tests). */
-    void openWithClock (double sampleRate);
+    /** Starts the clock, at clockRate, without trying a device (machines known to have none, tests). */
+    void openWithClock (double clockRate);
 
     void close();
 
@@ -49,17 +50,28 @@ public:
     void releasePlayer (MoviePlayer* player) noexcept;
 
     /** Underruns of every player this output has rendered, the current one included, so
-        that a count survives song changes, and blocks that were not rendered ahead in time.
-        Call from the thread that sets the players. */
+        that a count survives song changes, blocks that were not rendered ahead in time, and
+        device blocks this output took longer to fill than they last (the device's deadline
+        missed by the player itself). Call from the thread that sets the players. */
     int getUnderruns() const noexcept;
 
-    /** Of getUnderruns(), the blocks that were not rendered ahead in time (the others are a
-        player's decoders running dry). */
+    /** Of getUnderruns(), the blocks that were not rendered ahead in time. */
     int getRenderAheadUnderruns() const noexcept { return ahead.getUnderruns(); }
+
+    /** Of getUnderruns(), the device blocks that took the player longer than they last. */
+    int getLateBlocks() const noexcept { return lateBlocks.load(); }
 
     /** Overruns and underruns the device reported (the JACK server's xruns), summed over
         every device this output has run on. Message thread. */
     int getDeviceXruns() const noexcept;
+
+    /** What was heard missing since the start: the underruns, and the device's xruns other
+        than those the late blocks caused (the server reports those as xruns as well). */
+    int getDropouts() const noexcept;
+
+    /** True while a device's blocks are rendered ahead of it (blocks shorter than shortBlock);
+        decided again whenever the device restarts, a change of its block size included. */
+    bool isRenderingAhead() const noexcept { return ahead.isRunning(); }
 
     /** True while the device that runs is a JACK client. */
     bool isOnJack();
@@ -71,13 +83,16 @@ public:
     bool isUsingClock() const noexcept { return clock != nullptr; }
     juce::AudioDeviceManager& getDeviceManager() { return deviceManager; }
 
-    /** Sets up for a device running at deviceRate while the player renders at sourceRate;
-        blocks are resampled when the two differ (a device that refuses the song's rate). */
-    void prepareForDevice (double sourceRate, double deviceRate);
+    /** Sets up for a device running at deviceRate; each song is resampled to it where its own
+        rate is another. Call while nothing renders. */
+    void prepareForDevice (double deviceRate);
 
     /** The device callback's work: numSamples at the device rate into its outputs, pair p
         of the player on outputs 2p-1 and 2p; pairs the device lacks are heard on Main. */
     void renderDeviceBlock (float* const* outputs, int numOutputs, int numSamples) noexcept;
+
+    /** Device blocks shorter than this get theirs rendered ahead. */
+    static constexpr int shortBlock = 512;
 
     /** Called with every rendered block (tests and meters); must be real-time safe. */
     std::function<void (const float* left, const float* right, int numSamples)> onBlockRendered;
@@ -96,9 +111,9 @@ private:
     void retireXruns();
 
     void releaseDeviceThatEnded();
-    void renderInto (float* const* channels, int numChannels, int numSamples) noexcept;
-    void renderResampled (float* const* outputs, int numOutputs, int numSamples) noexcept;
-    void switchAtEndOfMaterial (MoviePlayer* player, float* const* channels, int numChannels, int numSamples) noexcept;
+    int pull (float* const* channels, int numChannels, int numSamples) noexcept override;
+    double getSourceRate() const noexcept override { return sourceRate; }
+    int switchAtEndOfMaterial (MoviePlayer* player, float* const* channels, int numChannels, int numSamples) noexcept;
     void waitUntilNotRendering() const noexcept;
     static int busChannelsFor (int numOutputs) noexcept { return juce::jlimit (2, maxOutputs, numOutputs & ~1); }
     static void copyToOutputs (const juce::AudioBuffer<float>& source, int busChannels, float* const* outputs,
@@ -114,6 +129,7 @@ private:
     int retiredUnderruns = 0;   // of players no longer rendered; message thread only
     std::atomic<int> callbacks { 0 };
     std::atomic<bool> rendering { false };
+    std::atomic<int> lateBlocks { 0 };
     juce::AudioBuffer<float> scratch;
 
     // Where the device's callback channels go: a device passes only the outputs in use
@@ -124,14 +140,13 @@ private:
     std::atomic<juce::AudioIODevice*> xrunDevice { nullptr };   // the device whose count runs
     std::atomic<int> xrunBaseline { 0 }, retiredXruns { 0 };
 
-    // Device-rate conversion, render thread only once the device runs.
-    double playerRate = 44100.0, speedRatio = 1.0;
-    juce::AudioBuffer<float> pending { maxOutputs, 32768 };   // rendered at the player's rate, not yet resampled
-    int pendingCount = 0;
-    juce::LagrangeInterpolator interpolators[maxOutputs];
+    double preferredRate = 44100.0;   // asked of a device that offers a choice
+    // Render thread only once the device runs.
+    DeviceRateConverter converter { maxOutputs, 32768 };
+    double sourceRate = 44100.0;      // the rate of the song being rendered
 
-    // Devices with blocks shorter than this get theirs rendered ahead, by this much.
-    static constexpr int shortBlock = 512, renderAheadLead = 2048;
+    // Short blocks are rendered this far ahead.
+    static constexpr int renderAheadLead = 2048;
     RenderAhead ahead { [this] (float* const* outputs, int numOutputs, int numSamples)
                         { renderDeviceBlock (outputs, numOutputs, numSamples); } };   // last: its thread stops first
 };

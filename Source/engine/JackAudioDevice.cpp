@@ -1,6 +1,12 @@
 #include "JackAudioDevice.h"
 #include "JackPorts.h"
 
+namespace
+{
+    // Often enough that the server's loss and a new block size are acted on within a few cycles.
+    constexpr int pollIntervalMs = 20;
+}
+
 JackAudioDevice::JackAudioDevice (const juce::String& targetClient, bool wireOutputsWhenOpened)
     : juce::AudioIODevice (targetClient, "JACK"), target (targetClient), wireWhenOpened (wireOutputsWhenOpened)
 {
@@ -11,17 +17,18 @@ JackAudioDevice::JackAudioDevice (const juce::String& targetClient, bool wireOut
         return;
     }
     sampleRate = jack_get_sample_rate (client);
-    bufferSize = (int) jack_get_buffer_size (client);
+    link->bufferSize = (int) jack_get_buffer_size (client);
     numOutputs = juce::jlimit (2, maxOutputs, targetPorts().size());
-    jack_set_process_callback (client, processCallback, this);
-    jack_set_buffer_size_callback (client, bufferSizeCallback, this);
-    jack_set_xrun_callback (client, xrunCallback, this);
-    jack_on_info_shutdown (client, serverGoneCallback, this);
+    jack_set_process_callback (client, processCallback, link.get());
+    jack_set_buffer_size_callback (client, bufferSizeCallback, link.get());
+    jack_set_xrun_callback (client, xrunCallback, link.get());
+    jack_on_info_shutdown (client, serverGoneCallback, link.get());
+    startTimer (pollIntervalMs);
 }
 
 JackAudioDevice::~JackAudioDevice()
 {
-    cancelPendingUpdate();
+    stopTimer();
     close();
     releaseClient();
 }
@@ -41,14 +48,15 @@ juce::Array<double> JackAudioDevice::getAvailableSampleRates()
 
 juce::Array<int> JackAudioDevice::getAvailableBufferSizes()
 {
-    return bufferSize.load() > 0 ? juce::Array<int> { bufferSize.load() } : juce::Array<int>();
+    const int size = link->bufferSize.load();
+    return size > 0 ? juce::Array<int> { size } : juce::Array<int>();
 }
 
 juce::String JackAudioDevice::open (const juce::BigInteger&, const juce::BigInteger& outputChannels, double, int)
 {
     // The server sets the rate and the block size; what the caller asked for is not ours to change.
     close();
-    if (client == nullptr || serverGone.load())
+    if (client == nullptr || link->serverGone.load())
         return lastError = "The JACK server is not running";
     registerPorts (outputChannels);
     if (jack_activate (client) != 0)
@@ -66,7 +74,7 @@ juce::String JackAudioDevice::open (const juce::BigInteger&, const juce::BigInte
 void JackAudioDevice::close()
 {
     stop();
-    if (opened && ! serverGone.load())
+    if (opened && ! link->serverGone.load())
     {
         jack_deactivate (client);
         unregisterPorts();
@@ -76,14 +84,15 @@ void JackAudioDevice::close()
 
 void JackAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
 {
-    if (! isOpen() || newCallback == callback)
+    if (! isOpen() || newCallback == link->callback)
         return;
+    startedBufferSize = link->bufferSize.load();
     if (newCallback != nullptr)
         newCallback->audioDeviceAboutToStart (this);
     juce::AudioIODeviceCallback* previous = nullptr;
     {
-        const juce::SpinLock::ScopedLockType lock (callbackLock);
-        previous = std::exchange (callback, newCallback);
+        const juce::SpinLock::ScopedLockType lock (link->callbackLock);
+        previous = std::exchange (link->callback, newCallback);
     }
     if (previous != nullptr)
         previous->audioDeviceStopped();
@@ -93,11 +102,27 @@ void JackAudioDevice::stop()
 {
     juce::AudioIODeviceCallback* previous = nullptr;
     {
-        const juce::SpinLock::ScopedLockType lock (callbackLock);
-        previous = std::exchange (callback, nullptr);
+        const juce::SpinLock::ScopedLockType lock (link->callbackLock);
+        previous = std::exchange (link->callback, nullptr);
     }
     if (previous != nullptr)
         previous->audioDeviceStopped();
+}
+
+void JackAudioDevice::timerCallback()
+{
+    if (client != nullptr && link->serverGone.load())
+        releaseClient();
+    else if (isPlaying() && link->bufferSize.load() != startedBufferSize)
+        restartCallback();
+}
+
+void JackAudioDevice::restartCallback()
+{
+    // The cycles in between are silent; the callback starts again with the new block size.
+    auto* current = link->callback;
+    stop();
+    start (current);
 }
 
 void JackAudioDevice::setWiredToTarget (bool wired)
@@ -105,9 +130,9 @@ void JackAudioDevice::setWiredToTarget (bool wired)
     if (! isOpen())
         return;
     const auto targets = targetPorts();
-    for (int k = 0; k < numPorts; ++k)
+    for (int k = 0; k < link->numPorts; ++k)
     {
-        auto* port = ports[(size_t) k];
+        auto* port = link->ports[(size_t) k];
         if (! wired)
             jack_port_disconnect (client, port);
         else if (portOutput[(size_t) k] < targets.size())
@@ -122,7 +147,8 @@ juce::StringArray JackAudioDevice::targetPorts() const
 
 void JackAudioDevice::registerPorts (const juce::BigInteger& outputChannels)
 {
-    numPorts = 0;
+    auto& l = *link;
+    l.numPorts = 0;
     activeOutputs.clear();
     for (int output = 0; output < numOutputs; ++output)
     {
@@ -131,8 +157,8 @@ void JackAudioDevice::registerPorts (const juce::BigInteger& outputChannels)
         const auto name = "out " + juce::String (output + 1);
         if (auto* port = jack_port_register (client, name.toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0))
         {
-            ports[(size_t) numPorts] = port;
-            portOutput[(size_t) numPorts++] = output;
+            l.ports[(size_t) l.numPorts] = port;
+            portOutput[(size_t) l.numPorts++] = output;
             activeOutputs.setBit (output);
         }
     }
@@ -140,9 +166,9 @@ void JackAudioDevice::registerPorts (const juce::BigInteger& outputChannels)
 
 void JackAudioDevice::unregisterPorts()
 {
-    for (int k = 0; k < numPorts; ++k)
-        jack_port_unregister (client, ports[(size_t) k]);
-    numPorts = 0;
+    for (int k = 0; k < link->numPorts; ++k)
+        jack_port_unregister (client, link->ports[(size_t) k]);
+    link->numPorts = 0;
     activeOutputs.clear();
 }
 
@@ -151,50 +177,47 @@ void JackAudioDevice::releaseClient()
     if (client == nullptr)
         return;
     stop();
-    // After the server's loss libjack wants the client closed; until then it is only a husk.
-    jack_client_close (client);
-    client = nullptr;
+    // After the server's loss libjack wants the client closed; the link stays until it is.
+    JackPorts::closeClient (std::exchange (client, nullptr), closeWaitMs, [keep = link] {});
     opened = false;
-    numPorts = 0;
     activeOutputs.clear();
 }
 
-int JackAudioDevice::processCallback (jack_nframes_t frames, void* device)
+int JackAudioDevice::processCallback (jack_nframes_t frames, void* link)
 {
-    static_cast<JackAudioDevice*> (device)->process ((int) frames);
+    process (*static_cast<Link*> (link), (int) frames);
     return 0;
 }
 
-void JackAudioDevice::process (int frames) noexcept
+void JackAudioDevice::process (Link& link, int frames) noexcept
 {
-    for (int k = 0; k < numPorts; ++k)
-        buffers[(size_t) k] = static_cast<float*> (jack_port_get_buffer (ports[(size_t) k], (jack_nframes_t) frames));
+    for (int k = 0; k < link.numPorts; ++k)
+        link.buffers[(size_t) k] = static_cast<float*> (jack_port_get_buffer (link.ports[(size_t) k], (jack_nframes_t) frames));
     // start() and stop() hold the lock for a moment: silence for that cycle rather than a wait.
-    const juce::SpinLock::ScopedTryLockType lock (callbackLock);
-    if (lock.isLocked() && callback != nullptr)
+    const juce::SpinLock::ScopedTryLockType lock (link.callbackLock);
+    if (lock.isLocked() && link.callback != nullptr)
     {
-        callback->audioDeviceIOCallbackWithContext (nullptr, 0, buffers.data(), numPorts, frames, {});
+        link.callback->audioDeviceIOCallbackWithContext (nullptr, 0, link.buffers.data(), link.numPorts, frames, {});
         return;
     }
-    for (int k = 0; k < numPorts; ++k)
-        juce::FloatVectorOperations::clear (buffers[(size_t) k], frames);
+    for (int k = 0; k < link.numPorts; ++k)
+        juce::FloatVectorOperations::clear (link.buffers[(size_t) k], frames);
 }
 
-int JackAudioDevice::bufferSizeCallback (jack_nframes_t frames, void* device)
+int JackAudioDevice::bufferSizeCallback (jack_nframes_t frames, void* link)
 {
-    static_cast<JackAudioDevice*> (device)->bufferSize = (int) frames;
+    static_cast<Link*> (link)->bufferSize = (int) frames;
     return 0;
 }
 
-int JackAudioDevice::xrunCallback (void* device)
+int JackAudioDevice::xrunCallback (void* link)
 {
-    ++static_cast<JackAudioDevice*> (device)->xruns;
+    ++static_cast<Link*> (link)->xruns;
     return 0;
 }
 
-void JackAudioDevice::serverGoneCallback (jack_status_t, const char*, void* device)
+void JackAudioDevice::serverGoneCallback (jack_status_t, const char*, void* link)
 {
-    auto* self = static_cast<JackAudioDevice*> (device);
-    self->serverGone = true;
-    self->triggerAsyncUpdate();
+    // Nothing but a flag: libjack may cancel this thread at any instruction.
+    static_cast<Link*> (link)->serverGone = true;
 }

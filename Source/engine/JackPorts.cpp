@@ -1,4 +1,5 @@
 #include "JackPorts.h"
+#include <thread>
 
 namespace
 {
@@ -6,7 +7,7 @@ namespace
     struct ScopedClient
     {
         ScopedClient() : client (JackPorts::openClient ("Quorvane ports")) {}
-        ~ScopedClient() { if (client != nullptr) jack_client_close (client); }
+        ~ScopedClient() { JackPorts::closeClient (client, 500); }
         jack_client_t* const client;
     };
 
@@ -53,6 +54,21 @@ jack_client_t* JackPorts::openClient (const char* name)
     jack_set_error_function ([] (const char*) {});
     jack_set_info_function ([] (const char*) {});
     return jack_client_open (name, JackNoStartServer, nullptr);
+}
+
+bool JackPorts::closeClient (jack_client_t* client, int timeoutMs, std::function<void()> afterClose)
+{
+    if (client == nullptr)
+        return true;
+    auto closed = std::make_shared<juce::WaitableEvent> (true);
+    std::thread ([client, closed, afterClose = std::move (afterClose)]
+    {
+        jack_client_close (client);
+        if (afterClose)
+            afterClose();
+        closed->signal();
+    }).detach();
+    return closed->wait (timeoutMs);
 }
 
 juce::StringArray JackPorts::inputPortsOf (jack_client_t* client, const juce::String& name)

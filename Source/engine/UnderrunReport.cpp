@@ -17,12 +17,13 @@ juce::String UnderrunReport::lineFor (int underruns, int deviceXruns)
     return "audio underruns = " + juce::String (underruns) + ", device xruns = " + juce::String (deviceXruns);
 }
 
-juce::String UnderrunReport::sourcesFor (int underruns, int renderAheadUnderruns)
+juce::String UnderrunReport::sourcesFor (int underruns, int renderAheadUnderruns, int lateBlocks)
 {
     if (underruns <= 0)
         return {};
-    return "of the audio underruns, " + juce::String (underruns - renderAheadUnderruns) + " with the decoders late and "
-         + juce::String (renderAheadUnderruns) + " with the render-ahead late";
+    return "of the audio underruns, " + juce::String (underruns - renderAheadUnderruns - lateBlocks) + " with the decoders late, "
+         + juce::String (renderAheadUnderruns) + " with the render-ahead late and " + juce::String (lateBlocks)
+         + " with the player slower than the device's block";
 }
 
 void UnderrunReport::timerCallback()
@@ -34,6 +35,6 @@ void UnderrunReport::writeCounts (const juce::String& suffix) const
 {
     const int underruns = output.getUnderruns();
     plog (lineFor (underruns, output.getDeviceXruns()) + suffix);
-    if (const auto sources = sourcesFor (underruns, output.getRenderAheadUnderruns()); sources.isNotEmpty())
+    if (const auto sources = sourcesFor (underruns, output.getRenderAheadUnderruns(), output.getLateBlocks()); sources.isNotEmpty())
         plog (sources + suffix);
 }

@@ -59,6 +59,22 @@ AudioDeviceSettings::Outcome AudioDeviceSettings::restore (int numOutputChannels
     return Outcome::restored;
 }
 
+void AudioDeviceSettings::restoreAtStart (bool outputOnClock, const std::function<void (const juce::XmlElement&)>& openOutput,
+                                          int numOutputChannels)
+{
+    if (! outputOnClock)
+        restore (numOutputChannels);
+    else if (const auto choice = storedChoice())
+    {
+        openOutput (*choice);
+        if (! deviceRuns())
+            plog ("audio device \"" + choice->getStringAttribute ("audioOutputDeviceName", choice->getStringAttribute ("audioDeviceName"))
+                  + "\" not opened: " + (isJackChoice (*choice) ? "the JACK server is not running; playing on the clock until it answers"
+                                                                : "playing on the clock"));
+    }
+    takeCurrentState();
+}
+
 std::unique_ptr<juce::XmlElement> AudioDeviceSettings::storedChoice() const
 {
     if (settings == nullptr)

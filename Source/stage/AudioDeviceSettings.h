@@ -28,6 +28,14 @@ public:
         that has gone gives the default device and a log line, never a dialog. */
     Outcome restore (int numOutputChannels = 2);
 
+    /** The program's start, once the output has opened the default device or, where there is
+        none, its clock (outputOnClock): the stored choice comes back, through restore() where a
+        device runs, else through openOutput (a rig whose only device is a JACK server). A stored
+        device that does not open is said once in the log; a JACK server is then polled for, and
+        opened as soon as it answers, as after its loss. */
+    void restoreAtStart (bool outputOnClock, const std::function<void (const juce::XmlElement& choice)>& openOutput,
+                         int numOutputChannels = 2);
+
     /** The stored choice as the device manager takes it; nullptr when nothing (or no device)
         is stored. */
     std::unique_ptr<juce::XmlElement> storedChoice() const;

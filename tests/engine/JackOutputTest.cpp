@@ -1,5 +1,9 @@
+#include "support/JackCloseHang.h"
 #include "support/JackRig.h"
+#include "support/WaitFor.h"
+#include "engine/UnderrunReport.h"
 #include <jack/jack.h>
+#include <thread>
 
 using namespace JackRig;
 
@@ -161,4 +165,287 @@ TEST_F (JackOutput, ASegueJoinsTheTwoSongsOnTheServerWithoutAGapOrARepeat)
     EXPECT_LT (largestStep, 1.5 * steepestStep) << "a click or a repeat at the join";
     EXPECT_NEAR (toneLevel (heard, 0, hz, 48000.0), level, 0.02) << "the tone all through";
     EXPECT_EQ (output.getUnderruns(), 0);
+}
+
+namespace
+{
+    /** The longest the message thread went without running its timers, and a watchdog that ends
+        the run with a message where it never comes back (a test frozen for ever tells nothing). */
+    struct MessageThreadWatch : private juce::Timer
+    {
+        MessageThreadWatch()
+        {
+            last = juce::Time::getMillisecondCounterHiRes();
+            startTimer (10);
+            watchdog = std::thread ([this]
+            {
+                while (! done.load())
+                {
+                    if (juce::Time::getMillisecondCounterHiRes() - last.load() > 30000.0)
+                    {
+                        std::fprintf (stderr, "the message thread has been blocked for 30 s\n");
+                        std::_Exit (1);
+                    }
+                    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+                }
+            });
+        }
+
+        ~MessageThreadWatch() override
+        {
+            stopTimer();
+            done = true;
+            watchdog.join();
+        }
+
+        void timerCallback() override
+        {
+            const double now = juce::Time::getMillisecondCounterHiRes();
+            longest = juce::jmax (longest.load(), now - last.load());
+            last = now;
+        }
+
+        std::atomic<double> last { 0 }, longest { 0 };
+        std::atomic<bool> done { false };
+        std::thread watchdog;
+    };
+
+    /** Threads that keep both processors busy for as long as they live, at idle priority as a
+        stage machine's keep-awake loops run: the processors never halt, and every other thread
+        of the machine is held up now and then. */
+    struct BusyLoops
+    {
+        BusyLoops()
+        {
+            for (int i = 0; i < 2; ++i)
+                threads.emplace_back ([this]
+                {
+                    const sched_param idle {};
+                    pthread_setschedparam (pthread_self(), SCHED_IDLE, &idle);
+                    while (! done.load (std::memory_order_relaxed)) {}
+                });
+        }
+        ~BusyLoops()
+        {
+            done = true;
+            for (auto& t : threads)
+                t.join();
+        }
+        std::atomic<bool> done { false };
+        std::vector<std::thread> threads;
+    };
+}
+
+TEST_F (JackOutput, FiftyLossesAndReturnsOfTheServerUnderLoadNeverTakeThePlayerDownNorHoldUpTheMessageThread)
+{
+    // Ten seconds of tones, chained thirty times: the song plays all through the run.
+    auto song = toneSong (10.0);
+    player = playTones (song);
+    EditList chain;
+    for (int i = 0; i < 30; ++i)
+        chain = chain.withInsert (0, song->getLengthInSamples(), chain.getDuration());
+    player->setEditList (chain);
+    output.setPlayer (player.get());
+    openOnJack();
+
+    // What the program does on the message thread: the clock while the server is gone, the
+    // server again once it is back. (The program asks the server once a second; here the test says
+    // when it is back, so that no client is opened while the server cleans up after itself: a
+    // server going away removes the files of libjack's metadata database, and a client opening them
+    // meanwhile can find them cut short, which takes any later client of the machine down.)
+    std::atomic<bool> onClock { false }, onJack { true }, serverUp { true };
+    struct Reopener : juce::Timer
+    {
+        std::function<void()> check;
+        void timerCallback() override { check(); }
+    } reopener;
+    reopener.check = [&]
+    {
+        auto* device = output.getDeviceManager().getCurrentAudioDevice();
+        if (! output.isUsingClock() && (device == nullptr || ! device->isPlaying()))
+            output.openWithClock (songRate);
+        else if (output.isUsingClock() && serverUp.load())
+            output.open (songRate, 600, jackChoice().get());
+        onClock = output.isUsingClock();
+        onJack = ! output.isUsingClock() && output.isOnJack();
+    };
+    reopener.startTimer (20);
+
+    constexpr int rounds = 50;
+    std::atomic<int> heardAfter { 0 }, round { 0 };
+    std::atomic<bool> finished { false };
+    juce::String failure;
+    MessageThreadWatch watch;
+    BusyLoops load;
+
+    // The server goes and comes back from a thread of its own while the message thread only runs
+    // the program's timers, so that any wait the watch sees is the player's.
+    std::thread stageHand ([&]
+    {
+        const juce::ScopeGuard done { [&] { finished = true; } };
+        for (;; ++round)
+        {
+            if (! waitFor ([&] { return onJack.load(); }, 10000) || JackPorts::outputPorts().size() != 16)
+            {
+                failure = "the player did not come back to the server";
+                return;
+            }
+            {
+                JackRecorder recorder ({ "Quorvane:out 1" }, 4096);
+                if (! recorder.isReady())
+                {
+                    failure = "could not wire to the player's first port";
+                    return;
+                }
+                recorder.start();
+                if (! waitFor ([&] { return recorder.isFull(); }, 5000))
+                {
+                    failure = "the server's cycles stopped";
+                    return;
+                }
+                if (recorder.getAudio().getMagnitude (0, 0, 4096) < 0.1f)
+                {
+                    failure = "silence on out 1";
+                    return;
+                }
+            }
+            ++heardAfter;
+            if (round == rounds)
+                return;
+            // Now and then libjack's close of the client that lost its server hangs.
+            if (round % 10 == 5)
+                JackCloseHang::armNext (10000);
+            serverUp = false;
+            server.stop();
+            if (! waitFor ([&] { return onClock.load() && ! onJack.load(); }, 10000))
+            {
+                failure = "the server's loss went unnoticed";
+                return;
+            }
+            if (! server.start())
+            {
+                failure = "the server did not start again";
+                return;
+            }
+            serverUp = true;
+        }
+    });
+
+    const bool ended = pumpUntil ([&] { return finished.load(); }, 600000);
+    stageHand.join();
+    reopener.stopTimer();
+    JackCloseHang::release();
+    ASSERT_TRUE (ended);
+    EXPECT_TRUE (failure.isEmpty()) << failure << " after " << round.load() << " losses of the server";
+    EXPECT_EQ (heardAfter.load(), rounds + 1) << "the player was heard at first and after each return of the server";
+    // Opening a client takes a few round trips to the server, long ones on a busy machine; a close
+    // that hangs must not hold the message thread for good.
+    EXPECT_LT (watch.longest.load(), 5000.0) << "the message thread was held up";
+    EXPECT_EQ (JackCloseHang::count(), rounds / 10) << "the closes that hung were the lost clients'";
+}
+
+namespace
+{
+    /** Upward zero crossings per second of a channel, over its samples from `from` on. */
+    double crossingsPerSecond (const juce::AudioBuffer<float>& audio, int channel, int from, double rate)
+    {
+        int upward = 0, first = -1, last = -1;
+        for (int i = from; i + 1 < audio.getNumSamples(); ++i)
+            if (audio.getSample (channel, i) < 0 && audio.getSample (channel, i + 1) >= 0)
+            {
+                first = first < 0 ? i : first;
+                last = i;
+                ++upward;
+            }
+        return upward > 1 ? (upward - 1) * rate / (last - first) : 0.0;
+    }
+}
+
+TEST_F (JackOutput, SongsOfEachRateAreHeardAtTheirOwnPitchOnTheServer)
+{
+    openOnJack();
+    const auto ports = JackPorts::outputPorts();
+    ASSERT_GE (ports.size(), 2);
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        std::vector<MemoryMediaSource::Track> tracks;
+        tracks.push_back ({ "1 kHz", SyntheticSong::sine (2, (int) (10 * rate), rate, 1000.0, 0.25f) });
+        auto song = std::make_shared<MemoryMediaSource> (rate, std::move (tracks));
+        player = std::make_unique<MoviePlayer> (song, MoviePlayer::Mode::realTime);
+        player->setEditList (EditList().withInsert (0, song->getLengthInSamples(), 0));
+        player->start();
+        output.setPlayer (player.get());
+
+        const auto heard = record ({ ports[0] }, 1.0, *player);
+        EXPECT_NEAR (crossingsPerSecond (heard, 0, 0, 48000.0), 1000.0, 3.0) << "a song at " << rate << " Hz";
+        output.setPlayer (nullptr);
+    }
+}
+
+namespace
+{
+    /** Changes the server's block size, as jack_bufsize does. */
+    bool setServerBlockSize (int frames)
+    {
+        auto* client = jack_client_open ("qv bufsize", JackNoStartServer, nullptr);
+        if (client == nullptr)
+            return false;
+        const bool set = jack_set_buffer_size (client, (jack_nframes_t) frames) == 0;
+        jack_client_close (client);
+        return set;
+    }
+}
+
+TEST_F (JackOutput, ABlockSizeChangedWhilePlayingDecidesRenderingAheadAgain)
+{
+    // Four pairs stretched and shifted: the work that short blocks cannot take in their own cycle.
+    player = playTones (toneSong (30.0));
+    player->setRate (1.25);
+    player->setPitch (200.0);
+    output.setPlayer (player.get());
+    ASSERT_TRUE (setServerBlockSize (1024));
+    openOnJack();
+    ASSERT_FALSE (output.isRenderingAhead()) << "long blocks are rendered in the server's cycle";
+    const auto ports = JackPorts::outputPorts();
+    ASSERT_EQ (ports.size(), 16);
+
+    for (int frames : { 128, 1024, 256 })
+    {
+        SCOPED_TRACE ("blocks of " + juce::String (frames));
+        ASSERT_TRUE (setServerBlockSize (frames));
+        const bool ahead = frames < AudioOutput::shortBlock;
+        EXPECT_TRUE (pumpUntil ([&] { return output.isRenderingAhead() == ahead; }, 5000)) << "rendering ahead: " << ahead;
+        const auto heard = record ({ ports[0], ports[2] }, 0.5, *player);
+        EXPECT_GT (heard.getMagnitude (0, 0, heard.getNumSamples()), 0.2f) << "Main plays on";
+        EXPECT_GT (heard.getMagnitude (1, 0, heard.getNumSamples()), 0.2f) << "Monitor plays on";
+    }
+    EXPECT_EQ (output.getRenderAheadUnderruns(), 0);
+}
+
+TEST_F (JackOutput, ABlockThePlayerTakesLongerToFillThanItLastsIsItsOwnUnderrun)
+{
+    // Long blocks are filled in the server's cycle itself: one that takes the player five times
+    // as long as it lasts misses the server's deadline, whatever the other clients do.
+    ASSERT_TRUE (setServerBlockSize (1024));
+    std::atomic<bool> slowOnce { false };
+    output.onBlockRendered = [&slowOnce] (const float*, const float*, int)
+    {
+        if (slowOnce.exchange (false))
+            for (const auto until = juce::Time::getMillisecondCounterHiRes() + 100.0; juce::Time::getMillisecondCounterHiRes() < until;) {}
+    };
+    player = playTones (toneSong (20.0));
+    output.setPlayer (player.get());
+    openOnJack();
+    ASSERT_FALSE (output.isRenderingAhead());
+    ASSERT_TRUE (pumpUntil ([&] { return player->getPosition() > (juce::int64) (0.2 * songRate); }, 5000));
+    ASSERT_EQ (output.getUnderruns(), 0);
+
+    slowOnce = true;
+    EXPECT_TRUE (pumpUntil ([&] { return output.getUnderruns() > 0; }, 5000));
+    EXPECT_EQ (output.getLateBlocks(), 1);
+    EXPECT_EQ (output.getUnderruns(), 1) << "the decoders and the render-ahead kept up";
+    EXPECT_EQ (UnderrunReport::sourcesFor (output.getUnderruns(), output.getRenderAheadUnderruns(), output.getLateBlocks()),
+               "of the audio underruns, 0 with the decoders late, 0 with the render-ahead late and 1 with the player slower than the device's block");
+    EXPECT_TRUE (pumpUntil ([&] { return output.getDeviceXruns() > 0; }, 5000)) << "the server saw its cycle missed";
+    EXPECT_LT (output.getDropouts(), output.getUnderruns() + output.getDeviceXruns()) << "the missed cycle is one dropout, not two";
 }

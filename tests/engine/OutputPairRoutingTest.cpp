@@ -143,7 +143,7 @@ TEST (OutputPairRouting, PairsTheDeviceLacksAreHeardOnMainAndTheRestStaySilent)
     player.start();
 
     AudioOutput output;
-    output.prepareForDevice (rate, rate);
+    output.prepareForDevice (rate);
     output.setPlayer (&player);
 
     struct Case { int outputs; float main, monitor, third; };

@@ -93,7 +93,7 @@ TEST (RealTimePlayback, ADeviceAtAnotherRateHearsTheSongAtItsOwnPitchAndSpeed)
 
     AudioOutput output;
     output.setPlayer (&player);
-    output.prepareForDevice (songRate, deviceRate);
+    output.prepareForDevice (deviceRate);
 
     const int total = (int) deviceRate * 2;
     juce::AudioBuffer<float> heard (2, total);

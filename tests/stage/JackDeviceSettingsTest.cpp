@@ -3,6 +3,7 @@
 #include "support/TestHome.h"
 #include "base/PlayerLog.h"
 #include "stage/AudioDeviceSettings.h"
+#include <thread>
 
 using namespace JackRig;
 
@@ -45,9 +46,7 @@ namespace
         void startAsTheProgramDoes()
         {
             output.openWithClock (songRate);   // a machine without a sound card
-            if (auto choice = devices.storedChoice())
-                output.open (songRate, 600, choice.get());
-            devices.takeCurrentState();
+            devices.restoreAtStart (output.isUsingClock(), [this] (const juce::XmlElement& choice) { output.open (songRate, 600, &choice); });
         }
 
         juce::PropertiesFile settings;
@@ -156,4 +155,30 @@ TEST_F (JackDeviceSettings, TheServerGoingAwayKeepsThePositionOnTheClockAndItsRe
         EXPECT_GT (player->getPosition(), whenBack) << "plays on from where it was";
         EXPECT_EQ (program.output.getUnderruns(), 0);
     }
+}
+
+TEST_F (JackDeviceSettings, AStoredServerMissingAtTheStartIsSaidOnceAndOpenedWhenItAnswers)
+{
+    {
+        Program first (file);
+        first.chooseJack();
+    }
+    server.stop();
+    Program second (file);
+    second.startAsTheProgramDoes();
+    ASSERT_TRUE (second.output.isUsingClock());
+
+    // The server comes up while the program polls for it. It goes with the thread that started it,
+    // so that thread stays until the end.
+    juce::WaitableEvent checked;
+    std::thread starter ([this, &checked] { EXPECT_TRUE (server.start()); checked.wait(); });
+    const bool opened = pumpUntil ([&] { return second.output.isOnJack() && ! second.output.isUsingClock(); }, 10000);
+    checked.signal();
+    starter.join();
+    EXPECT_TRUE (opened) << logText();
+
+    const auto log = logText();
+    const juce::String missing = "audio device \"system\" not opened";
+    EXPECT_TRUE (log.contains (missing)) << log;
+    EXPECT_EQ (log.indexOf (missing), log.lastIndexOf (missing)) << "said once: " << log;
 }

@@ -30,7 +30,8 @@ public:
     /** jackd is installed (Debian's jackd2). */
     static bool available() { return juce::File ("/usr/bin/jackd").existsAsFile(); }
 
-    /** False when the server does not accept clients within a few seconds. */
+    /** False when the server does not accept clients within 20 seconds (a busy machine can take
+        several to start one). */
     bool start()
     {
         const auto script = scriptFile();
@@ -49,7 +50,8 @@ public:
             execl ("/bin/bash", "bash", script.getFullPathName().toRawUTF8(), "run", name.toRawUTF8(), (char*) nullptr);
             _exit (127);
         }
-        for (int i = 0; i < 100; ++i)
+        const auto until = juce::Time::getMillisecondCounter() + 20000;
+        while (juce::Time::getMillisecondCounter() < until)
         {
             if (JackPorts::serverRuns())
                 return true;
