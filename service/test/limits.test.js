@@ -68,7 +68,8 @@ for (const backend of backends) {
     test('a burst of guesses from one address at a list of names locks none of them for other addresses', async () => {
       const site = await freshSite(backend);
       const names = ['jo', 'kai', 'lou', 'mo', 'ned'];
-      for (const name of names) await addUser(site, name, `${name}-pw-12345`);
+      await addUser(site, names[0], `${names[0]}-pw-12345`);
+      await Promise.all(names.slice(1).map((name) => addUser(site, name, `${name}-pw-12345`)));
       const service = await serve(site, ['--behind-proxy']);
       const guesses = await Promise.all(names.flatMap((name) => Array.from({ length: 10 }, (_, i) =>
         service.login(name, `guess-${i}`, from('192.0.2.50')))));
@@ -87,7 +88,8 @@ for (const backend of backends) {
     ];
     test('a name is locked for everyone by failures from several addresses, never by one', async () => {
       const site = await freshSite(backend);
-      for (const [i] of lockCases.entries()) await addUser(site, `target-${i}`, `target-pw-${i}-1`);
+      await addUser(site, 'target-0', 'target-pw-0-1');
+      await Promise.all(lockCases.slice(1).map((_, i) => addUser(site, `target-${i + 1}`, `target-pw-${i + 1}-1`)));
       const service = await serve(site, ['--behind-proxy']);
       await Promise.all(lockCases.map(async ({ guesses }, i) => {
         for (const [address, count] of guesses)
