@@ -278,12 +278,13 @@ void AudioOutput::releasePlayer (MoviePlayer* player) noexcept
 int AudioOutput::getUnderruns() const noexcept
 {
     auto* player = currentPlayer.load();
-    return retiredUnderruns + (player != nullptr ? player->getUnderruns() : 0) + ahead.getUnderruns() + lateBlocks.load();
+    return retiredUnderruns + (player != nullptr ? player->getUnderruns() : 0) + ahead.getUnderruns();
 }
 
 int AudioOutput::getDropouts() const noexcept
 {
-    return getUnderruns() + juce::jmax (0, getDeviceXruns() - lateBlocks.load());
+    const int late = lateBlocks.load();
+    return getUnderruns() + late + juce::jmax (0, getDeviceXruns() - late);
 }
 
 int AudioOutput::pull (float* const* channels, int numChannels, int numSamples) noexcept

@@ -50,23 +50,24 @@ public:
     void releasePlayer (MoviePlayer* player) noexcept;
 
     /** Underruns of every player this output has rendered, the current one included, so
-        that a count survives song changes, blocks that were not rendered ahead in time, and
-        device blocks this output took longer to fill than they last (the device's deadline
-        missed by the player itself). Call from the thread that sets the players. */
+        that a count survives song changes, and blocks that were not rendered ahead in time: the
+        audio ran dry. Call from the thread that sets the players. */
     int getUnderruns() const noexcept;
 
     /** Of getUnderruns(), the blocks that were not rendered ahead in time. */
     int getRenderAheadUnderruns() const noexcept { return ahead.getUnderruns(); }
 
-    /** Of getUnderruns(), the device blocks that took the player longer than they last. */
+    /** Device blocks this output took longer to fill than they last: the device's deadline
+        missed while the player was in its cycle. Kept apart from the underruns, as the device's
+        xruns are: a machine that takes the processor away from the cycle gives them too. */
     int getLateBlocks() const noexcept { return lateBlocks.load(); }
 
     /** Overruns and underruns the device reported (the JACK server's xruns), summed over
         every device this output has run on. Message thread. */
     int getDeviceXruns() const noexcept;
 
-    /** What was heard missing since the start: the underruns, and the device's xruns other
-        than those the late blocks caused (the server reports those as xruns as well). */
+    /** What was heard missing since the start: the underruns, the late blocks, and the device's
+        xruns other than those the late blocks caused (the server reports those as xruns as well). */
     int getDropouts() const noexcept;
 
     /** True while a device's blocks are rendered ahead of it (blocks shorter than shortBlock);

@@ -17,13 +17,19 @@ juce::String UnderrunReport::lineFor (int underruns, int deviceXruns)
     return "audio underruns = " + juce::String (underruns) + ", device xruns = " + juce::String (deviceXruns);
 }
 
-juce::String UnderrunReport::sourcesFor (int underruns, int renderAheadUnderruns, int lateBlocks)
+juce::String UnderrunReport::sourcesFor (int underruns, int renderAheadUnderruns)
 {
     if (underruns <= 0)
         return {};
-    return "of the audio underruns, " + juce::String (underruns - renderAheadUnderruns - lateBlocks) + " with the decoders late, "
-         + juce::String (renderAheadUnderruns) + " with the render-ahead late and " + juce::String (lateBlocks)
-         + " with the player slower than the device's block";
+    return "of the audio underruns, " + juce::String (underruns - renderAheadUnderruns) + " with the decoders late and "
+         + juce::String (renderAheadUnderruns) + " with the render-ahead late";
+}
+
+juce::String UnderrunReport::lateBlocksLine (int lateBlocks)
+{
+    if (lateBlocks <= 0)
+        return {};
+    return "device blocks the player took longer to fill than they last = " + juce::String (lateBlocks);
 }
 
 void UnderrunReport::timerCallback()
@@ -35,6 +41,8 @@ void UnderrunReport::writeCounts (const juce::String& suffix) const
 {
     const int underruns = output.getUnderruns();
     plog (lineFor (underruns, output.getDeviceXruns()) + suffix);
-    if (const auto sources = sourcesFor (underruns, output.getRenderAheadUnderruns(), output.getLateBlocks()); sources.isNotEmpty())
+    if (const auto sources = sourcesFor (underruns, output.getRenderAheadUnderruns()); sources.isNotEmpty())
         plog (sources + suffix);
+    if (const auto late = lateBlocksLine (output.getLateBlocks()); late.isNotEmpty())
+        plog (late + suffix);
 }

@@ -15,9 +15,12 @@ public:
     static juce::String lineFor (int underruns, int deviceXruns);
 
     /** Where there were underruns, a second line tells which stage ran dry: "of the audio
-        underruns, D with the decoders late, R with the render-ahead late and L with the player
-        slower than the device's block"; else empty. */
-    static juce::String sourcesFor (int underruns, int renderAheadUnderruns, int lateBlocks);
+        underruns, D with the decoders late and R with the render-ahead late"; else empty. */
+    static juce::String sourcesFor (int underruns, int renderAheadUnderruns);
+
+    /** Where the player missed a device's deadline: "device blocks the player took longer to fill
+        than they last = L"; else empty. */
+    static juce::String lateBlocksLine (int lateBlocks);
 
 private:
     void timerCallback() override;

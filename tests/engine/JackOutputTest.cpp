@@ -422,7 +422,7 @@ TEST_F (JackOutput, ABlockSizeChangedWhilePlayingDecidesRenderingAheadAgain)
     EXPECT_EQ (output.getRenderAheadUnderruns(), 0);
 }
 
-TEST_F (JackOutput, ABlockThePlayerTakesLongerToFillThanItLastsIsItsOwnUnderrun)
+TEST_F (JackOutput, ABlockThePlayerTakesLongerToFillThanItLastsIsCountedAsOneDropout)
 {
     // Long blocks are filled in the server's cycle itself: one that takes the player five times
     // as long as it lasts misses the server's deadline, whatever the other clients do.
@@ -438,14 +438,13 @@ TEST_F (JackOutput, ABlockThePlayerTakesLongerToFillThanItLastsIsItsOwnUnderrun)
     openOnJack();
     ASSERT_FALSE (output.isRenderingAhead());
     ASSERT_TRUE (pumpUntil ([&] { return player->getPosition() > (juce::int64) (0.2 * songRate); }, 5000));
-    ASSERT_EQ (output.getUnderruns(), 0);
+    ASSERT_EQ (output.getLateBlocks(), 0);
 
     slowOnce = true;
-    EXPECT_TRUE (pumpUntil ([&] { return output.getUnderruns() > 0; }, 5000));
+    EXPECT_TRUE (pumpUntil ([&] { return output.getLateBlocks() > 0; }, 5000));
     EXPECT_EQ (output.getLateBlocks(), 1);
-    EXPECT_EQ (output.getUnderruns(), 1) << "the decoders and the render-ahead kept up";
-    EXPECT_EQ (UnderrunReport::sourcesFor (output.getUnderruns(), output.getRenderAheadUnderruns(), output.getLateBlocks()),
-               "of the audio underruns, 0 with the decoders late, 0 with the render-ahead late and 1 with the player slower than the device's block");
+    EXPECT_EQ (output.getUnderruns(), 0) << "the decoders and the render-ahead kept up";
+    EXPECT_EQ (UnderrunReport::lateBlocksLine (output.getLateBlocks()), "device blocks the player took longer to fill than they last = 1");
     EXPECT_TRUE (pumpUntil ([&] { return output.getDeviceXruns() > 0; }, 5000)) << "the server saw its cycle missed";
-    EXPECT_LT (output.getDropouts(), output.getUnderruns() + output.getDeviceXruns()) << "the missed cycle is one dropout, not two";
+    EXPECT_EQ (output.getDropouts(), output.getDeviceXruns()) << "the missed cycle is one dropout, not two";
 }

@@ -121,7 +121,7 @@ TEST (UnderrunReport, TheCountOfEverySongPlayedReachesTheLogAtQuit)
     ASSERT_TRUE (expected.startsWith ("audio underruns = ")) << log;
     EXPECT_NE (expected, UnderrunReport::lineFor (0, 0));
     EXPECT_TRUE (log.contains (expected + " (at quit)")) << log;
-    EXPECT_TRUE (log.contains (UnderrunReport::sourcesFor (total, 0, 0) + " (at quit)")) << "the decoders ran dry, not the render-ahead nor the device callback: " << log;
+    EXPECT_TRUE (log.contains (UnderrunReport::sourcesFor (total, 0) + " (at quit)")) << "the decoders ran dry, not the render-ahead nor the device callback: " << log;
 }
 
 TEST (UnderrunReport, ASongThatKeepsUpCountsNone)
