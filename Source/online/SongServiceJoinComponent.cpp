@@ -20,10 +20,7 @@ SongServiceJoinComponent::SongServiceJoinComponent()
         addAndMakeVisible (c);
 }
 
-SongServiceJoinComponent::~SongServiceJoinComponent()
-{
-    *alive = false;
-}
+SongServiceJoinComponent::~SongServiceJoinComponent() = default;
 
 juce::String SongServiceJoinComponent::joinedText (const ServiceDeployment& deployment)
 {
@@ -39,12 +36,12 @@ void SongServiceJoinComponent::joinClicked()
     status.setText ("Asking " + address.getText().trim() + "...", juce::dontSendNotification);
 
     // The request may take the network's whole timeout: never on the message thread.
-    std::thread ([typed = address.getText(), alive = alive, safe = juce::Component::SafePointer<SongServiceJoinComponent> (this)]
+    std::thread ([typed = address.getText(), safe = juce::Component::SafePointer<SongServiceJoinComponent> (this)]
     {
         auto result = ServiceJoin::fetch (typed);
-        juce::MessageManager::callAsync ([alive, safe, result = std::move (result)]() mutable
+        juce::MessageManager::callAsync ([safe, result = std::move (result)]() mutable
         {
-            if (*alive && safe != nullptr)
+            if (safe != nullptr)
                 safe->fetched (std::move (result));
         });
     }).detach();

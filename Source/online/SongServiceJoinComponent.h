@@ -42,7 +42,6 @@ private:
     juce::TextEditor address;
     juce::TextButton join { "Join" };
     juce::Label status;
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SongServiceJoinComponent)
 };

@@ -252,7 +252,7 @@ namespace
         ASSERT_EQ (restartUnreachable(), -3);
         ASSERT_EQ (userState().gOfflinePlayLevel, 2);
 
-        // The service is back and refuses (the password changed meanwhile): the Parts' refusal holds.
+        // The service is back and refuses (the password changed meanwhile): the refusal logs out as before.
         userState().gAuthUrl = service.address() + "api/login";
         EXPECT_EQ (login->doUserLogin ("demo-pro", "a changed password", false), -2);
         EXPECT_EQ (userState().gOfflinePlayLevel, -1);
